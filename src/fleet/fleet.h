@@ -1,0 +1,52 @@
+// The invader fleet: the 256-slot invader table, waves, the march, descents and
+// landings, and every hit test and area damage against invaders.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "shell/shell.h"
+
+struct Invader {
+  uint8_t animPhase;      // 0..31 first picture, 32..63 second
+  uint16_t acidFrames;
+  float x;                // top-left of the 32x32 box
+  float y;
+  int32_t frozenFrames;
+  int32_t hp;             // 0 = free slot
+  int32_t maxHp;
+};
+
+constexpr int kInvaderSlots = 256;
+extern std::array<Invader, kInvaderSlots> invaders;
+
+// Waves and motion.
+void clearFleet();
+void advanceWave();
+void setUpWave(uint8_t count, int32_t hitPoints, float speed, float spacing);
+bool isFleetEmpty();
+void updateFleet();
+void moveInvader(Invader& invader);
+void turnFleet(float dx, float dy);
+void invaderLanded();
+bool useBunker();
+void speedUpOnKill();
+void drawFleet();
+void drawInvader(const Invader& invader);
+
+// Hit tests and area damage; slots are scanned in index order, lowest wins.
+void damageInvader(int slot, uint16_t amount);
+bool hitInvaderAt(float x, float y, uint8_t damage);
+bool freezeInvaderAt(float x, float y, uint8_t damage, int frames);
+bool acidInvaderAt(float x, float y, uint8_t damage, uint8_t frames, float radius);
+void splashAcid(float x, float y, float radius, uint16_t frames);
+void blastInvaders(float x, float y, float radius, uint16_t damage);
+void beamInvaders(float ax, float ay, float bx, float by, uint16_t damage, uint16_t frames);
+// The beam's first sample (j of a + j * s) within 32 pixels of the centre k, or -1.
+// The plain form tries all 320 samples; the other skips those that cannot reach.
+constexpr int kBeamSamples = 320;
+int beamFirstSample(float ax, float ay, float sx, float sy, float kx, float ky);
+int beamFirstSamplePlain(float ax, float ay, float sx, float sy, float kx, float ky);
+bool steerMissile(float x, float y, float& vx, float& vy);
+uint16_t findColumnTarget(float centreX, float halfWidth);  // slot + 1, 0 = none
+void invaderCentre(uint16_t slot, float& x, float& y);

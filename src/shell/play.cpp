@@ -1,0 +1,119 @@
+#include "base/base.h"
+#include "fleet/fleet.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "weapons/weapons.h"
+
+namespace {
+
+// Whether the game is paused, and whether Escape has been let go since the last change.
+enum class PauseState { Running, RunningReleased, Paused, PausedReleased };
+
+PauseState nextPauseState(PauseState state, bool escapeHeld) {
+  switch (state) {
+    case PauseState::Running: return escapeHeld ? state : PauseState::RunningReleased;
+    case PauseState::RunningReleased: return escapeHeld ? PauseState::Paused : state;
+    case PauseState::Paused: return escapeHeld ? state : PauseState::PausedReleased;
+    case PauseState::PausedReleased: return escapeHeld ? PauseState::Running : state;
+  }
+  return state;
+}
+
+constexpr float kTallyLastX = 608;  // 20 sprites a row
+
+// One sprite for every wave the game reached; nothing once the wave has wrapped below 5.
+void drawTally(GameWindow* window, SpriteId sprite) {
+  beginFrame(window, 0, 0, 0, 1.0f, true);
+  const int count = game.wave - 4;
+  float x = 0;
+  float y = 0;
+  for (int i = 0; i < count; ++i) {
+    drawSprite(sprite, x, y);
+    x += 32;
+    if (x > kTallyLastX) {
+      x = 0;
+      y += 32;
+    }
+  }
+  presentFrame(window, true, true);
+}
+
+bool gameOverInput() {
+  const bool left = isMouseDown(0);
+  if (left && game.overPrevLeftDown == 0) return false;
+  game.overPrevLeftDown = left;
+  return true;
+}
+
+void runGameOver(GameWindow* window) {
+  game.overPrevLeftDown = 1;
+  for (;;) {
+    const bool quit = quitRequested(window);
+    if (quit || !gameOverInput()) break;
+    drawTally(window, SpriteId::Invader1);
+  }
+}
+
+}  // namespace
+
+void newGame() {
+  resetBaseState();
+  clearBuildings();
+  clearProjectiles();
+  clearFleet();
+}
+
+void fastForwardCheck() {
+  const bool fast = isKeyDown(KeyCode::Space);
+  if (fast && game.frameRate != 60) {
+    game.frameRate = 60;
+    setFrameCap(game.gameWindow, 60);
+  } else if (!fast && game.frameRate != 30) {
+    game.frameRate = 30;
+    setFrameCap(game.gameWindow, 30);
+  }
+}
+
+void updateFrame(GameWindow*) {
+  advanceWave();
+  updateFleet();
+  updateBaseInput();
+  updateProjectiles();
+  tickBuildings();
+  const bool soundKey = isKeyDown(KeyCode::S);
+  if (soundKey && game.prevSoundKeyDown == 0) toggleSound();
+  game.prevSoundKeyDown = soundKey;
+}
+
+void drawFrame(GameWindow* window) {
+  beginFrame(window, 0, 0, 0, 1.0f, true);
+  drawFleet();
+  drawBuildings();
+  drawProjectiles();
+  drawHud();
+  presentFrame(window, true, true);
+}
+
+void runGame(GameWindow* window) {
+  newGame();
+  PauseState pause = PauseState::Running;
+  bool done = false;
+  while (!done) {
+    if (isKeyDown(KeyCode::Q)) {
+      runGameOver(window);
+      done = true;
+    }
+    if (quitRequested(window)) done = true;
+    pause = nextPauseState(pause, isKeyDown(KeyCode::Escape));
+    if (pause == PauseState::Paused || pause == PauseState::PausedReleased) {
+      drawTally(window, SpriteId::Invader2b);
+      continue;
+    }
+    if (!done) updateFrame(window);
+    if (!done) drawFrame(window);
+    if (game.lives == 0) {
+      runGameOver(window);
+      done = true;
+    }
+  }
+}

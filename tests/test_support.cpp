@@ -1,0 +1,85 @@
+#include "test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "base/base.h"
+#include "fleet/fleet.h"
+#include "platform/platform.h"
+#include "weapons/weapons.h"
+
+void GameTest::SetUp() {
+  static GameState loaded = [] {
+    game.gameWindow = createGameWindow(false, 0);
+    openWindow(game.gameWindow, 640, 480, -1, true, "Vexmarch");
+    loadSounds();
+    loadSprites();
+    return game;
+  }();
+  game = GameState{};
+  game.gameWindow = loaded.gameWindow;
+  game.sounds = loaded.sounds;
+  game.sprites = loaded.sprites;
+  game.soundOn = 1;
+  setFrameCap(game.gameWindow, 30);
+  invaders.fill(Invader{});
+  projectiles.fill(Projectile{});
+  buildings.fill(Building{});
+  newGame();
+  headless::resetInput();
+  headless::clearDraws();
+  headless::takeSounds();
+  headless::takeOpened();
+}
+
+namespace sim {
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+Result run(const std::string& script) {
+  char scriptPath[] = "/tmp/vexmarch-test-XXXXXX";
+  const int fd = mkstemp(scriptPath);
+  if (fd < 0) return {.exitCode = -1};
+  if (write(fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) {
+    close(fd);
+    return {.exitCode = -1};
+  }
+  close(fd);
+  const std::string out = std::string(scriptPath) + ".out";
+  const std::string err = std::string(scriptPath) + ".err";
+  const std::string command = std::string("'") + VEXMARCH_SIM + "' " + scriptPath + " >" + out +
+                              " 2>" + err;
+  const int status = std::system(command.c_str());
+  Result result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream lines(slurp(out));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) result.lines.push_back(nlohmann::json::parse(line));
+  result.errors = slurp(err);
+  std::remove(scriptPath);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return result;
+}
+
+std::vector<nlohmann::json> dumps(const Result& result) {
+  std::vector<nlohmann::json> found;
+  for (const nlohmann::json& line : result.lines)
+    if (line.contains("frame")) found.push_back(line);
+  return found;
+}
+
+}  // namespace sim
