@@ -1,0 +1,79 @@
+// Drawing of the projectile pool: plain rectangles and lines, no pictures.
+#include <algorithm>
+
+#include "weapons/weapons.h"
+
+namespace {
+
+struct Colour {
+  float r, g, b, a;
+};
+
+constexpr Colour kShotWhite{.r = 1.0f, .g = 1.0f, .b = 1.0f, .a = 1.0f};
+constexpr Colour kAcidGreen{.r = 0.0f, .g = 1.0f, .b = 0.0f, .a = 1.0f};
+constexpr Colour kShardCyan{.r = 0.3f, .g = 1.0f, .b = 1.0f, .a = 1.0f};
+constexpr Colour kBeamEdge{.r = 0.0f, .g = 1.0f, .b = 1.0f, .a = 0.4f};
+constexpr Colour kBeamCore{.r = 0.0f, .g = 1.0f, .b = 1.0f, .a = 0.8f};
+constexpr Colour kBlastRed{.r = 1.0f, .g = 0.0f, .b = 0.0f, .a = 0.6f};
+constexpr Colour kAcidFlashGreen{.r = 0.0f, .g = 1.0f, .b = 0.0f, .a = 0.6f};
+constexpr Colour kDischargeYellow{.r = 1.0f, .g = 1.0f, .b = 0.0f, .a = 0.6f};
+
+// A bullet of damage 3 or less is a 2 by 10 bar; each point above widens it by 2.
+constexpr int kBulletBaseDamage = 3;
+
+void box(float x1, float y1, float x2, float y2, const Colour& c) {
+  drawBox(x1, y1, x2, y2, c.r, c.g, c.b, c.a);
+}
+
+void segment(float x1, float y1, float x2, float y2, const Colour& c) {
+  drawSegment(x1, y1, x2, y2, c.r, c.g, c.b, c.a);
+}
+
+void drawBullet(const Projectile& p) {
+  const float h = static_cast<float>(std::max(p.damage - kBulletBaseDamage, 0));
+  box(p.x - h, p.y, p.x + h + 2.0f, p.y + 10.0f + h, kShotWhite);
+}
+
+void drawMissile(const Projectile& p) {
+  const float h = static_cast<float>(p.damage / 2);
+  box(p.x - h, p.y - h, p.x + h + 2.0f, p.y + h + 2.0f, kShotWhite);
+}
+
+void drawBeam(const Projectile& p) {
+  segment(p.x - 2.0f, p.y, p.vx, p.vy, kBeamEdge);
+  segment(p.x + 2.0f, p.y, p.vx, p.vy, kBeamEdge);
+  segment(p.x, p.y, p.vx, p.vy, kBeamCore);
+}
+
+void drawFlash(const Projectile& p, const Colour& c) {
+  box(p.x - p.param, p.y - p.param, p.x + p.param, p.y + p.param, c);
+}
+
+void drawFreezeShard(const Projectile& p) {
+  box(p.x - 5.0f, p.y - 1.0f, p.x + 6.0f, p.y + 2.0f, kShardCyan);
+}
+
+void drawAcidDrop(const Projectile& p) {
+  box(p.x - 1.0f, p.y, p.x + 2.0f, p.y + 10.0f, kShotWhite);
+  box(p.x - 4.0f, p.y + 3.0f, p.x - 1.0f, p.y + 13.0f, kAcidGreen);
+  box(p.x + 2.0f, p.y + 3.0f, p.x + 5.0f, p.y + 13.0f, kAcidGreen);
+}
+
+}  // namespace
+
+// Slot order, so a later slot is drawn over an earlier one.
+void drawProjectiles() {
+  for (const Projectile& p : projectiles) {
+    switch (p.kind) {
+      case ProjectileKind::Bullet: drawBullet(p); break;
+      case ProjectileKind::Missile: drawMissile(p); break;
+      case ProjectileKind::Beam: drawBeam(p); break;
+      case ProjectileKind::BlastFlash: drawFlash(p, kBlastRed); break;
+      case ProjectileKind::FreezeShard: drawFreezeShard(p); break;
+      case ProjectileKind::AcidDrop: drawAcidDrop(p); break;
+      case ProjectileKind::AcidFlash: drawFlash(p, kAcidFlashGreen); break;
+      case ProjectileKind::DischargeFlash: drawFlash(p, kDischargeYellow); break;
+      default: break;  // free, or a kind the game never makes
+    }
+  }
+}
