@@ -1,0 +1,62 @@
+// Shared by the picture generators: the palette and letter-grid sources, an RGBA
+// bitmap and the PNG writer. A malformed source ends the generator with a message
+// that names the file and the line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct Rgba {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  uint8_t a = 0;
+};
+
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgba> pixels;  // rows top to bottom
+
+  Bitmap() = default;
+  Bitmap(int w, int h, Rgba fill = {}) : width(w), height(h), pixels(size_t(w) * h, fill) {}
+  Rgba& at(int x, int y) { return pixels[size_t(y) * width + x]; }
+  const Rgba& at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+// A fault in a source file, already worded as "file:line: what is wrong".
+struct SourceError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void failAt(const std::string& path, int line, const std::string& message);
+
+// The lines of a text file without their line ends; a missing file is a SourceError.
+std::vector<std::string> readLines(const std::string& path);
+
+// True for a line that holds nothing but blanks or a comment starting with '#'.
+bool isBlankOrComment(const std::string& line);
+
+// One colour per letter; '.' is always fully transparent.
+struct Palette {
+  std::array<std::optional<Rgba>, 128> colours;
+  const std::optional<Rgba>& operator[](char letter) const;
+};
+
+// Lines "<letter> <RRGGBB or RRGGBBAA> <name>"; blank lines and '#' comments skipped.
+Palette readPalette(const std::string& path);
+
+// A grid of exactly width by height palette letters; blank lines and '#' comments may
+// come anywhere.
+Bitmap readGrid(const std::string& path, const Palette& palette, int width, int height);
+
+// Each source pixel becomes a scale by scale block.
+Bitmap enlarge(const Bitmap& source, int scale);
+
+// Writes 8-bit RGBA; a failure throws std::runtime_error naming the file.
+void writePng(const std::string& path, const Bitmap& bitmap);
