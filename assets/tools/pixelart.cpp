@@ -3,29 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-
-[[noreturn]] void failAt(const std::string& path, int line, const std::string& message) {
-  throw SourceError(path + ":" + std::to_string(line) + ": " + message);
-}
-
-std::vector<std::string> readLines(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw SourceError(path + ": cannot open the file");
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-bool isBlankOrComment(const std::string& line) {
-  const size_t first = line.find_first_not_of(" \t");
-  return first == std::string::npos || line[first] == '#';
-}
 
 const std::optional<Rgba>& Palette::operator[](char letter) const {
   static const std::optional<Rgba> kNone;

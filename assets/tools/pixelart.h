@@ -1,14 +1,14 @@
 // Shared by the picture generators: the palette and letter-grid sources, an RGBA
-// bitmap and the PNG writer. A malformed source ends the generator with a message
-// that names the file and the line.
+// bitmap and the PNG writer.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "sourcetext.h"
 
 struct Rgba {
   uint8_t r = 0;
@@ -28,19 +28,6 @@ struct Bitmap {
   const Rgba& at(int x, int y) const { return pixels[size_t(y) * width + x]; }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
-
-// A fault in a source file, already worded as "file:line: what is wrong".
-struct SourceError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void failAt(const std::string& path, int line, const std::string& message);
-
-// The lines of a text file without their line ends; a missing file is a SourceError.
-std::vector<std::string> readLines(const std::string& path);
-
-// True for a line that holds nothing but blanks or a comment starting with '#'.
-bool isBlankOrComment(const std::string& line);
 
 // One colour per letter; '.' is always fully transparent.
 struct Palette {

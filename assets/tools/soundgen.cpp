@@ -1,0 +1,314 @@
+// Renders one sound description into a 16-bit PCM mono WAV file.
+//   soundgen SOURCE OUT
+// A description is a few lines of "key value..." words. Before the first "segment"
+// line come the settings of the whole sound:
+//   rate 22050|44100      samples per second (22050 unless given)
+//   level DB              loudness of the loudest 50 ms, in dB below full scale
+// Each "segment" line starts one voice; the keys after it shape that voice:
+//   wave sine|square|triangle|saw|noise
+//   length SECONDS        how long the voice sounds
+//   start SECONDS         when it starts (by default where the previous one ended)
+//   pitch HZ [HZ]         start and end frequency; for noise, how often it changes
+//   sweep lin|exp         how the pitch moves from start to end (exp unless given)
+//   duty FRACTION         the high part of a square wave
+//   vibrato HZ DEPTH      pitch wobble, DEPTH as a fraction of the pitch
+//   noise FRACTION        white noise mixed into the wave
+//   lowpass HZ            a gentle filter that takes the edge off
+//   volume FRACTION       the voice's share of the mix
+//   attack SECONDS        rise at the start
+//   decay SECONDS         time in which the voice falls to half, 0 for none
+//   release SECONDS       fade to silence at the end
+// However loud the level asks for, the peak stays at -1 dBFS, and the whole sound
+// fades in and out over a few milliseconds so that it starts and ends without a click.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sourcetext.h"
+
+namespace {
+
+enum class Wave { Sine, Square, Triangle, Saw, Noise };
+enum class Sweep { Linear, Exponential };
+
+struct Segment {
+  Wave wave = Wave::Sine;
+  double start = -1;  // below 0: right after the previous segment
+  double length = 0.1;
+  double pitchFrom = 440;
+  double pitchTo = 440;
+  Sweep sweep = Sweep::Exponential;
+  double duty = 0.5;
+  double vibratoRate = 0;
+  double vibratoDepth = 0;
+  double noise = 0;
+  double lowpass = 0;
+  double volume = 1;
+  double attack = 0.002;
+  double decay = 0;
+  double release = 0.01;
+};
+
+struct Sound {
+  int rate = 22050;
+  double level = -14;
+  std::vector<Segment> segments;
+};
+
+constexpr double kPeakLimit = 0.891;  // -1 dBFS
+constexpr double kEdgeFade = 0.004;
+constexpr double kLoudnessWindow = 0.05;
+
+struct Range {
+  double low;
+  double high;
+};
+
+// Where each line of a description is read from, for the messages.
+struct Place {
+  const std::string& path;
+  int line;
+};
+
+std::string formatNumber(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+double parseNumber(const Place& place, const std::string& key, const std::string& text, Range range) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    failAt(place.path, place.line, "bad number '" + text + "' for " + key);
+  if (value < range.low || value > range.high)
+    failAt(place.path, place.line,
+           key + " " + text + " is outside " + formatNumber(range.low) + ".." + formatNumber(range.high));
+  return value;
+}
+
+template <typename Choice, size_t N>
+Choice parseChoice(const Place& place, const std::string& key, const std::string& text,
+                   const std::array<std::pair<const char*, Choice>, N>& choices) {
+  for (const auto& [name, choice] : choices)
+    if (text == name) return choice;
+  failAt(place.path, place.line, "unknown " + key + " '" + text + "'");
+}
+
+constexpr std::array<std::pair<const char*, Wave>, 5> kWaves{{{"sine", Wave::Sine},
+                                                              {"square", Wave::Square},
+                                                              {"triangle", Wave::Triangle},
+                                                              {"saw", Wave::Saw},
+                                                              {"noise", Wave::Noise}}};
+constexpr std::array<std::pair<const char*, Sweep>, 2> kSweeps{
+    {{"lin", Sweep::Linear}, {"exp", Sweep::Exponential}}};
+
+constexpr Range kSeconds{0, 3};
+constexpr Range kFraction{0, 1};
+constexpr Range kHertz{1, 11000};
+
+void readSegmentKey(const Place& place, const std::vector<std::string>& words, Segment& s) {
+  const std::string& key = words[0];
+  const size_t wanted = key == "pitch" ? (words.size() == 2 ? 1 : 2) : key == "vibrato" ? 2 : 1;
+  if (words.size() != wanted + 1)
+    failAt(place.path, place.line, key + " takes " + std::to_string(wanted) + " value(s)");
+  const std::string& value = words[1];
+  if (key == "wave") s.wave = parseChoice(place, key, value, kWaves);
+  else if (key == "sweep") s.sweep = parseChoice(place, key, value, kSweeps);
+  else if (key == "length") s.length = parseNumber(place, key, value, {0.005, 3});
+  else if (key == "start") s.start = parseNumber(place, key, value, kSeconds);
+  else if (key == "pitch") {
+    s.pitchFrom = parseNumber(place, key, value, kHertz);
+    s.pitchTo = words.size() == 3 ? parseNumber(place, key, words[2], kHertz) : s.pitchFrom;
+  } else if (key == "duty") s.duty = parseNumber(place, key, value, {0.05, 0.95});
+  else if (key == "vibrato") {
+    s.vibratoRate = parseNumber(place, key, value, {0, 100});
+    s.vibratoDepth = parseNumber(place, key, words[2], {0, 0.9});
+  } else if (key == "noise") s.noise = parseNumber(place, key, value, kFraction);
+  else if (key == "lowpass") s.lowpass = parseNumber(place, key, value, kHertz);
+  else if (key == "volume") s.volume = parseNumber(place, key, value, kFraction);
+  else if (key == "attack") s.attack = parseNumber(place, key, value, kSeconds);
+  else if (key == "decay") s.decay = parseNumber(place, key, value, kSeconds);
+  else if (key == "release") s.release = parseNumber(place, key, value, kSeconds);
+  else failAt(place.path, place.line, "unknown key '" + key + "'");
+}
+
+Sound readSound(const std::string& path) {
+  Sound sound;
+  const std::vector<std::string> lines = readLines(path);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Place place{path, static_cast<int>(i) + 1};
+    const std::vector<std::string> words = splitWords(lines[i]);
+    if (words.empty()) continue;
+    const std::string& key = words[0];
+    if (key == "segment") {
+      if (words.size() != 1) failAt(path, place.line, "segment takes no value");
+      sound.segments.emplace_back();
+    } else if (!sound.segments.empty()) {
+      readSegmentKey(place, words, sound.segments.back());
+    } else if (key == "rate" || key == "level") {
+      if (words.size() != 2) failAt(path, place.line, key + " takes 1 value(s)");
+      if (key == "level") {
+        sound.level = parseNumber(place, key, words[1], {-40, -1});
+      } else {
+        const double rate = parseNumber(place, key, words[1], {22050, 44100});
+        if (rate != 22050 && rate != 44100) failAt(path, place.line, "rate is 22050 or 44100");
+        sound.rate = static_cast<int>(rate);
+      }
+    } else {
+      failAt(path, place.line, "'" + key + "' before the first segment");
+    }
+  }
+  if (sound.segments.empty()) failAt(path, static_cast<int>(lines.size()), "no segment");
+  return sound;
+}
+
+// The same noise in every build: a fixed xorshift sequence.
+struct Noise {
+  uint32_t state = 0x9E3779B9u;
+  double next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state / 2147483648.0 - 1.0;
+  }
+};
+
+double oscillator(Wave wave, double phase, double duty, double held) {
+  switch (wave) {
+    case Wave::Sine: return std::sin(2 * std::numbers::pi * phase);
+    case Wave::Square: return phase < duty ? 1.0 : -1.0;
+    case Wave::Triangle: return 4 * std::abs(phase - 0.5) - 1;
+    case Wave::Saw: return 2 * phase - 1;
+    case Wave::Noise: return held;
+  }
+  return 0;
+}
+
+void renderSegment(const Segment& s, double start, int rate, Noise& noise, std::vector<double>& mix) {
+  const int first = static_cast<int>(std::lround(start * rate));
+  const int count = static_cast<int>(std::lround(s.length * rate));
+  if (mix.size() < static_cast<size_t>(first + count)) mix.resize(first + count, 0.0);
+  const double smoothing = s.lowpass > 0 ? 1 - std::exp(-2 * std::numbers::pi * s.lowpass / rate) : 1;
+  double phase = 0;
+  double held = noise.next();
+  double filtered = 0;
+  for (int i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double u = t / s.length;
+    double pitch = s.sweep == Sweep::Linear ? s.pitchFrom + (s.pitchTo - s.pitchFrom) * u
+                                            : s.pitchFrom * std::pow(s.pitchTo / s.pitchFrom, u);
+    pitch *= 1 + s.vibratoDepth * std::sin(2 * std::numbers::pi * s.vibratoRate * t);
+    phase += pitch / rate;
+    if (phase >= 1) {
+      phase -= std::floor(phase);
+      held = noise.next();
+    }
+    const double tone = oscillator(s.wave, phase, s.duty, held);
+    const double value = (1 - s.noise) * tone + s.noise * noise.next();
+    filtered += smoothing * (value - filtered);
+    double envelope = s.volume;
+    if (s.attack > 0 && t < s.attack) envelope *= t / s.attack;
+    if (s.decay > 0) envelope *= std::pow(0.5, t / s.decay);
+    const double left = s.length - t;
+    if (s.release > 0 && left < s.release) envelope *= left / s.release;
+    mix[first + i] += filtered * envelope;
+  }
+}
+
+std::vector<double> render(const Sound& sound) {
+  std::vector<double> mix;
+  Noise noise;
+  double end = 0;
+  for (const Segment& s : sound.segments) {
+    const double start = s.start >= 0 ? s.start : end;
+    renderSegment(s, start, sound.rate, noise, mix);
+    end = start + s.length;
+  }
+  return mix;
+}
+
+// Brings the loudest window to the asked level without letting the peak pass -1 dBFS,
+// then fades both ends.
+void normalise(std::vector<double>& mix, const Sound& sound) {
+  const size_t window = std::max<size_t>(1, static_cast<size_t>(kLoudnessWindow * sound.rate));
+  double loudest = 0;
+  double sum = 0;
+  for (size_t i = 0; i < mix.size(); ++i) {
+    sum += mix[i] * mix[i];
+    if (i >= window) sum -= mix[i - window] * mix[i - window];
+    loudest = std::max(loudest, sum / static_cast<double>(std::min(i + 1, window)));
+  }
+  double peak = 0;
+  for (double v : mix) peak = std::max(peak, std::abs(v));
+  if (peak == 0) return;
+  const double gain = std::min(std::pow(10.0, sound.level / 20) / std::sqrt(loudest), kPeakLimit / peak);
+  const size_t fade = std::min(mix.size() / 2, static_cast<size_t>(kEdgeFade * sound.rate));
+  for (size_t i = 0; i < mix.size(); ++i) {
+    double edge = 1;
+    if (i < fade) edge = static_cast<double>(i) / fade;
+    if (mix.size() - 1 - i < fade) edge = static_cast<double>(mix.size() - 1 - i) / fade;
+    mix[i] *= gain * edge;
+  }
+}
+
+void putU16(std::vector<uint8_t>& out, uint32_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void putU32(std::vector<uint8_t>& out, uint32_t value) {
+  putU16(out, value & 0xffff);
+  putU16(out, value >> 16);
+}
+
+void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+void writeWav(const std::string& path, const std::vector<double>& mix, int rate) {
+  const auto dataBytes = static_cast<uint32_t>(mix.size() * 2);
+  std::vector<uint8_t> out;
+  putTag(out, "RIFF");
+  putU32(out, 36 + dataBytes);
+  putTag(out, "WAVE");
+  putTag(out, "fmt ");
+  putU32(out, 16);
+  putU16(out, 1);  // PCM
+  putU16(out, 1);  // mono
+  putU32(out, static_cast<uint32_t>(rate));
+  putU32(out, static_cast<uint32_t>(rate) * 2);
+  putU16(out, 2);
+  putU16(out, 16);
+  putTag(out, "data");
+  putU32(out, dataBytes);
+  for (double v : mix) putU16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (!file) throw std::runtime_error(path + ": cannot write the file");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: soundgen SOURCE OUT\n");
+    return 2;
+  }
+  try {
+    const Sound sound = readSound(argv[1]);
+    std::vector<double> mix = render(sound);
+    normalise(mix, sound);
+    writeWav(argv[2], mix, sound.rate);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
