@@ -301,14 +301,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: soundgen SOURCE OUT\n");
     return 2;
   }
-  try {
+  return reportFailures([&] {
     const Sound sound = readSound(argv[1]);
     std::vector<double> mix = render(sound);
     normalise(mix, sound);
     writeWav(argv[2], mix, sound.rate);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -2,6 +2,8 @@
 // "file:line: what is wrong", so a broken source fails the build with its place.
 #pragma once
 
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,3 +22,15 @@ bool isBlankOrComment(const std::string& line);
 
 // The blank-separated words of a line, up to a '#' that starts a comment.
 std::vector<std::string> splitWords(const std::string& line);
+
+// Runs a tool's work; any failure is printed as its message and gives exit code 1.
+template <typename Work>
+int reportFailures(Work&& work) {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -26,14 +26,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: spritegen PALETTE SIDE SCALE GRID OUT\n");
     return 2;
   }
-  try {
+  return reportFailures([&] {
     const Palette palette = readPalette(argv[1]);
     const int side = parseCount(argv[2]);
     const int scale = parseCount(argv[3]);
     writePng(argv[5], enlarge(readGrid(argv[4], palette, side, side), scale));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

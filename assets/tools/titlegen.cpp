@@ -302,7 +302,7 @@ int main(int argc, char** argv) {
   }
   const std::string assets = argv[1];
   const std::string out = argv[2];
-  try {
+  return reportFailures([&] {
     Art art;
     art.palette = readPalette(assets + "/sprites/palette.txt");
     art.font = readFont(assets + "/title/font.txt");
@@ -313,9 +313,5 @@ int main(int argc, char** argv) {
     writePng(out + "/title_vexmarch.png", paintTitle(art));
     writePng(out + "/exit.png", paintExit(art));
     writePng(out + "/book.png", paintBook(art));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

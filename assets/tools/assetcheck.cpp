@@ -1,0 +1,138 @@
+// Checks the generated files the way the game will meet them.
+//   assetcheck png WIDTHxHEIGHT alpha|opaque FILE...
+//     each picture decodes and has that size; "alpha" pictures have see-through and
+//     solid pixels both, "opaque" ones no see-through pixel at all
+//   assetcheck wav FILE...
+//     16-bit PCM mono at 22050 or 44100 Hz, short, peaks at most -1 dBFS, and silent at
+//     both ends so that it starts and stops without a click
+//   assetcheck page HTML PIXDIR
+//     no script and no address outside the game's files; every ../pix/ picture exists
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "sourcetext.h"
+
+namespace {
+
+constexpr int kPeakLimit = 29205;  // -1 dBFS of 32767
+constexpr int kEdgeLimit = 64;     // what may remain at the first and last sample
+constexpr double kShortest = 0.02;
+constexpr double kLongest = 1.0;
+
+[[noreturn]] void fail(const std::string& file, const std::string& reason) {
+  throw std::runtime_error(file + ": " + reason);
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail(path, "cannot open the file");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void checkPicture(const std::string& path, int width, int height, bool wantAlpha) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) fail(path, image.message);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) fail(path, image.message);
+  if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height)
+    fail(path, "is " + std::to_string(image.width) + "x" + std::to_string(image.height) + ", expected " +
+                   std::to_string(width) + "x" + std::to_string(height));
+  bool clear = false;
+  bool solid = false;
+  for (size_t i = 3; i < pixels.size(); i += 4) {
+    clear = clear || pixels[i] == 0;
+    solid = solid || pixels[i] == 255;
+  }
+  if (wantAlpha && !(clear && solid)) fail(path, "needs both see-through and solid pixels");
+  if (!wantAlpha && clear) fail(path, "has see-through pixels but is drawn opaque");
+}
+
+uint32_t readU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+void checkSound(const std::string& path) {
+  const std::vector<uint8_t> bytes = readBytes(path);
+  if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) != 0 || std::memcmp(bytes.data() + 36, "data", 4) != 0)
+    fail(path, "is not a plain RIFF/WAVE file");
+  if (readU32(&bytes[4]) != bytes.size() - 8) fail(path, "RIFF size does not match the file");
+  if (readU16(&bytes[20]) != 1 || readU16(&bytes[22]) != 1 || readU16(&bytes[34]) != 16)
+    fail(path, "is not 16-bit PCM mono");
+  const uint32_t rate = readU32(&bytes[24]);
+  if (rate != 22050 && rate != 44100) fail(path, "plays at " + std::to_string(rate) + " Hz");
+  const uint32_t dataBytes = readU32(&bytes[40]);
+  if (dataBytes != bytes.size() - 44 || dataBytes % 2 != 0) fail(path, "data size does not match the file");
+  const size_t count = dataBytes / 2;
+  const double seconds = static_cast<double>(count) / rate;
+  if (seconds < kShortest || seconds > kLongest) fail(path, "lasts " + std::to_string(seconds) + " s");
+  int peak = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int sample = static_cast<int16_t>(readU16(&bytes[44 + 2 * i]));
+    peak = std::max(peak, std::abs(sample));
+  }
+  if (peak > kPeakLimit) fail(path, "peaks at " + std::to_string(peak) + ", above -1 dBFS");
+  const int first = std::abs(static_cast<int16_t>(readU16(&bytes[44])));
+  const int last = std::abs(static_cast<int16_t>(readU16(&bytes[44 + 2 * (count - 1)])));
+  if (first > kEdgeLimit || last > kEdgeLimit) fail(path, "starts or ends away from silence");
+}
+
+void checkPage(const std::string& path, const std::filesystem::path& pixDir) {
+  const std::vector<uint8_t> bytes = readBytes(path);
+  const std::string page(bytes.begin(), bytes.end());
+  if (page.find("<script") != std::string::npos) fail(path, "holds a script");
+  const std::regex outside(R"((src|href)\s*=\s*"(https?:|//|file:))", std::regex::icase);
+  if (std::regex_search(page, outside)) fail(path, "points outside the game's files");
+  if (page.find("@import") != std::string::npos || page.find("url(") != std::string::npos)
+    fail(path, "loads styles or pictures from elsewhere");
+  const std::regex picture(R"rx("\.\./pix/([A-Za-z0-9_-]+\.png)")rx");
+  int pictures = 0;
+  for (std::sregex_iterator it(page.begin(), page.end(), picture), end; it != end; ++it, ++pictures)
+    if (!std::filesystem::exists(pixDir / (*it)[1].str())) fail(path, "shows a missing picture " + (*it)[1].str());
+  if (pictures == 0) fail(path, "shows none of the game's pictures");
+}
+
+void parseSize(const std::string& text, int& width, int& height) {
+  if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2 || width < 1 || height < 1)
+    throw std::runtime_error("bad size '" + text + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const bool png = args.size() >= 4 && args[0] == "png" && (args[2] == "alpha" || args[2] == "opaque");
+  const bool wav = args.size() >= 2 && args[0] == "wav";
+  const bool page = args.size() == 3 && args[0] == "page";
+  if (!png && !wav && !page) {
+    std::fprintf(stderr,
+                 "usage: assetcheck png WIDTHxHEIGHT alpha|opaque FILE...\n"
+                 "       assetcheck wav FILE...\n"
+                 "       assetcheck page HTML PIXDIR\n");
+    return 2;
+  }
+  return reportFailures([&] {
+    if (page) return checkPage(args[1], args[2]);
+    if (wav) {
+      for (size_t i = 1; i < args.size(); ++i) checkSound(args[i]);
+      return;
+    }
+    int width = 0;
+    int height = 0;
+    parseSize(args[1], width, height);
+    for (size_t i = 3; i < args.size(); ++i) checkPicture(args[i], width, height, args[2] == "alpha");
+  });
+}
