@@ -52,10 +52,12 @@ std::string slurp(const std::string& path) {
 Result run(const std::string& script) {
   char scriptPath[] = "/tmp/vexmarch-test-XXXXXX";
   const int fd = mkstemp(scriptPath);
-  if (fd < 0) return {.exitCode = -1};
+  Result failed;
+  failed.exitCode = -1;
+  if (fd < 0) return failed;
   if (write(fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) {
     close(fd);
-    return {.exitCode = -1};
+    return failed;
   }
   close(fd);
   const std::string out = std::string(scriptPath) + ".out";

@@ -80,7 +80,13 @@ inline bool owns(ResearchId id) { return game.research[static_cast<int>(id)] != 
 // New-game reset of the base values (the tables are cleared by newGame).
 void resetBaseState();
 
-// The game's one pseudo-random sequence: 0..32767, the same on every run.
+// The game's pseudo-random sequence: 0..32767, the same on every platform and run.
+struct RandomSource {
+  uint32_t state = 1;
+  int draw();
+};
+
+// A draw from the game's one sequence, which starts with the process.
 int drawRandom();
 
 // Catalogue.

@@ -13,10 +13,12 @@ void resetBaseState() {
   game.frameRate = 30;  // the window's cap is left alone: see fastForwardCheck
 }
 
-// One sequence for the whole run, never seeded, so every replay draws the same.
-static uint32_t randomState = 1;
-
-int drawRandom() {
-  randomState = randomState * 214013u + 2531011u;
-  return static_cast<int>((randomState >> 16) & 32767u);
+int RandomSource::draw() {
+  state = state * 214013u + 2531011u;
+  return static_cast<int>((state >> 16) & 32767u);
 }
+
+// One sequence for the whole run, never seeded, so every replay draws the same.
+static RandomSource gameRandom;
+
+int drawRandom() { return gameRandom.draw(); }
