@@ -1,0 +1,137 @@
+# Steps for driving the real game in a virtual X display; sourced by the journeys.
+# Each step fails the journey with one line on standard error naming what went wrong.
+# Under Xvfb a click must hold the button for a few frames, and a pointer that was
+# moved needs a nudge before the game sees where it is.
+
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+E2E_WINDOW=""
+E2E_WINDOW_X=0
+E2E_WINDOW_Y=0
+
+fail() {
+  echo "e2e: $*" >&2
+  if [[ -n "${E2E_OUT:-}" && -f "$E2E_OUT/game.log" ]]; then
+    echo "e2e: the game's standard error:" >&2
+    sed 's/^/  /' "$E2E_OUT/game.log" >&2
+  fi
+  exit 1
+}
+
+# Skips the test (CTest's code 77) when a tool it needs is missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is not installed, skipping" >&2; exit 77; }
+  done
+}
+
+cleanup() {
+  if [[ -n "$E2E_GAME_PID" ]] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+    kill "$E2E_GAME_PID" 2>/dev/null || true
+  fi
+  if [[ -n "$E2E_XVFB_PID" ]]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
+}
+
+# Polls a command until it succeeds or the seconds run out.
+wait_until() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# Starts Xvfb on a display number it picks itself and exports DISPLAY.
+start_display() {
+  local numberFile="$E2E_OUT/display"
+  rm -f "$numberFile"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$numberFile" \
+    >"$E2E_OUT/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  trap cleanup EXIT
+  wait_until 10 test -s "$numberFile" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$numberFile")"
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
+# A stand-in for the desktop's document opener that only writes down what it was given.
+install_fake_opener() {
+  mkdir -p "$E2E_OUT/bin"
+  rm -f "$E2E_OUT/opened.txt"
+  cat >"$E2E_OUT/bin/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$*" >>"$E2E_OUT/opened.txt"
+OPENER
+  chmod +x "$E2E_OUT/bin/xdg-open"
+}
+
+# start_game GAME [ARGUMENT...]: runs the game with the fake opener first on PATH.
+start_game() {
+  PATH="$E2E_OUT/bin:$PATH" "$@" >"$E2E_OUT/game.log" 2>&1 &
+  E2E_GAME_PID=$!
+}
+
+window_found() {
+  E2E_WINDOW=$(xdotool search --name '^Vexmarch$' 2>/dev/null | head -n1)
+  [[ -n "$E2E_WINDOW" ]]
+}
+
+wait_for_window() {
+  wait_until 15 window_found || fail "no window titled Vexmarch appeared"
+  local WIDTH HEIGHT X Y WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
+  [[ "$WIDTH" == 640 && "$HEIGHT" == 480 ]] || fail "the window is ${WIDTH}x$HEIGHT, not 640x480"
+  E2E_WINDOW_X=$X
+  E2E_WINDOW_Y=$Y
+  sleep 0.5  # a few frames
+}
+
+# screenshot NAME: the window's client area as NAME.png in the output folder.
+screenshot() {
+  import -window root -crop "640x480+$E2E_WINDOW_X+$E2E_WINDOW_Y" +repage "$E2E_OUT/$1.png" ||
+    fail "could not take the screenshot $1"
+}
+
+# expect_not_black NAME X Y: the 21 by 21 pixels around (X, Y) of the screenshot are not all black.
+expect_not_black() {
+  local mean
+  mean=$(convert "$E2E_OUT/$1.png" -crop "21x21+$(($2 - 10))+$(($3 - 10))" +repage \
+    -format '%[fx:mean]' info:)
+  awk -v m="$mean" 'BEGIN { exit !(m > 0) }' ||
+    fail "$1.png is black around ($2, $3)"
+}
+
+# click X Y: a left click at a point of the client area, held long enough to be seen.
+click() {
+  xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" mousemove_relative 1 0 sleep 0.1 \
+    mousedown 1 sleep 0.15 mouseup 1 sleep 0.1
+}
+
+expect_document_opened() {
+  wait_until 5 test -s "$E2E_OUT/opened.txt" || fail "no document was handed to xdg-open"
+  local opened
+  opened=$(tail -n1 "$E2E_OUT/opened.txt")
+  [[ "$opened" == file://*/docs/instructions.html ]] ||
+    fail "xdg-open was asked to open '$opened', not docs/instructions.html"
+}
+
+game_ended() { ! kill -0 "$E2E_GAME_PID" 2>/dev/null; }
+
+expect_game_exits_with() {
+  wait_until "$2" game_ended || fail "the game still runs $2 s later"
+  local code=0
+  wait "$E2E_GAME_PID" || code=$?
+  E2E_GAME_PID=""
+  [[ "$code" == "$1" ]] || fail "the game ended with code $code, not $1"
+}
+
+# Every picture and sound loaded: the game said nothing of its own on standard error.
+expect_no_complaints() {
+  ! grep '^vexmarch: ' "$E2E_OUT/game.log" >&2 || fail "the game complained"
+}
