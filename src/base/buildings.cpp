@@ -49,12 +49,11 @@ int buildingAt() {
 
 // Half of what the building and its upgrades cost, taking entry i as bought for i + 1.
 void sellSelected() {
-  Building* b = base::selectedBuilding();
-  if (b == nullptr) return;
-  int value = buildPrice(b->type);
+  Building& b = base::selectedBuilding();
+  int value = buildPrice(b.type);
   for (int i = 0; i < kUpgradeEntries; ++i) {
-    if (b->upgrades[i] != UpgradeId::Free) value += i + 1;
+    if (b.upgrades[i] != UpgradeId::Free) value += i + 1;
   }
   game.money = static_cast<uint16_t>(std::min(game.money + value / 2, int{kMoneyCap}));
-  b->type = BuildingType::None;
+  b.type = BuildingType::None;
 }

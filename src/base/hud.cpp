@@ -142,19 +142,18 @@ void drawGhost() {
 
 // The panel's buttons, then the upgrade list from the right: entry 0 at x 592.
 void drawPanel() {
-  const Building* b = base::selectedBuilding();
-  if (b == nullptr) return;
-  const base::Panel& panel = base::panelOf(b->type);
+  const Building& b = base::selectedBuilding();
+  const base::Panel& panel = base::panelOf(b.type);
   for (int n = 0; n < panel.buttons; ++n) {
     if (n < panel.buttons - 1) {
-      drawBarButton(n, base::upgradeLabel(panel.upgrades[n]), b->upgradePrice);
+      drawBarButton(n, base::upgradeLabel(panel.upgrades[n]), b.upgradePrice);
     } else {
       drawBarButton(n, SpriteId::Sell, 0);
     }
   }
   for (int i = 0; i < kUpgradeEntries; ++i) {
     drawUpgradeEntry(kUpgradeListRight - kUpgradeListStep * static_cast<float>(i), base::kBarTop,
-                     b->upgrades[i]);
+                     b.upgrades[i]);
   }
 }
 

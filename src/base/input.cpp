@@ -53,9 +53,7 @@ void placingInput(bool leftClick, bool rightClick) {
 
 // The selected building's panel; positions it does not list do not answer.
 void panelClick() {
-  const Building* b = base::selectedBuilding();
-  if (b == nullptr) return;
-  const base::Panel& panel = base::panelOf(b->type);
+  const base::Panel& panel = base::panelOf(base::selectedBuilding().type);
   for (int n = 0; n < panel.buttons; ++n) {
     if (!base::isMouseOn(base::kBuildBarPositions[n])) continue;
     if (n < panel.buttons - 1) {

@@ -49,7 +49,7 @@ constexpr std::array<BuildingKind, kBuildingTypes> kBuildingKinds{{
      .power = 4, .range = 16.0f, .effectFrames = 30, .reload = 60, .damageGain = 1, .reloadStep = 6},
 }};
 
-// A type outside the table (only a scripted placeType can hold one) reads as None.
+// Any other value reads as None, whose picture is the first sprite.
 constexpr const BuildingKind& kindOf(BuildingType type) {
   const auto index = static_cast<std::size_t>(type);
   return index < kBuildingKinds.size() ? kBuildingKinds[index] : kBuildingKinds[0];
@@ -147,10 +147,7 @@ constexpr std::array<Panel, kBuildingTypes> kPanels{{
      .upgrades = {UpgradeId::Reload, UpgradeId::Time, UpgradeId::Radius}},
 }};
 
-constexpr const Panel& panelOf(BuildingType type) {
-  const auto index = static_cast<std::size_t>(type);
-  return index < kPanels.size() ? kPanels[index] : kPanels[0];
-}
+constexpr const Panel& panelOf(BuildingType type) { return kPanels[static_cast<std::size_t>(type)]; }
 
 constexpr bool tablesInOrder() {
   for (int i = 0; i < kBuildingTypes; ++i) {
@@ -179,11 +176,21 @@ constexpr bool barsFollowTheirSteps() {
 }
 static_assert(barsFollowTheirSteps(), "bar buttons stand 50 apart and answer 48 apart");
 
+// Every type has its own build button, and every panel ends in its sell button.
+constexpr bool barsAndPanelsComplete() {
+  for (int n = 0; n < kBarPositions; ++n)
+    if (kindOf(kBuildBar[n]).barPosition != n || kBuildBar[n] == BuildingType::None) return false;
+  for (int i = 1; i < kBuildingTypes; ++i) {
+    int upgrades = 0;
+    for (UpgradeId id : kPanels[i].upgrades) upgrades += id != UpgradeId::Free;
+    if (kPanels[i].buttons != upgrades + 1) return false;
+  }
+  return true;
+}
+static_assert(barsAndPanelsComplete(), "a build button per type and a sell button per panel");
+
 inline bool isMouseOn(const BarPosition& at) { return isMouseIn(at.hitLeft, kBarTop, at.hitRight, kBarBottom); }
 
-// The selected building, or none when the slot number lies outside the table.
-inline Building* selectedBuilding() {
-  return game.selectedSlot < kBuildingSlots ? &buildings[game.selectedSlot] : nullptr;
-}
+inline Building& selectedBuilding() { return buildings[game.selectedSlot]; }
 
 }  // namespace base

@@ -39,21 +39,20 @@ void applyUpgrade(Building& b, UpgradeId id) {
 // The n-th upgrade costs n up to the tenth; an entry freed by a spent Bunker is
 // refilled at the current price.
 void buyUpgrade(UpgradeId id) {
-  Building* b = base::selectedBuilding();
-  if (b == nullptr) return;
-  if (game.money < b->upgradePrice) {
+  Building& b = base::selectedBuilding();
+  if (game.money < b.upgradePrice) {
     playSound(SoundId::NoMoney);
     return;
   }
-  const auto entry = std::find(b->upgrades.begin(), b->upgrades.end(), UpgradeId::Free);
-  if (entry == b->upgrades.end()) {
+  const auto entry = std::find(b.upgrades.begin(), b.upgrades.end(), UpgradeId::Free);
+  if (entry == b.upgrades.end()) {
     playSound(SoundId::NoMoney);
     return;
   }
   *entry = id;
-  game.money = static_cast<uint16_t>(game.money - b->upgradePrice);
-  if (b->upgradePrice < kTopUpgradePrice) ++b->upgradePrice;
-  applyUpgrade(*b, id);
+  game.money = static_cast<uint16_t>(game.money - b.upgradePrice);
+  if (b.upgradePrice < kTopUpgradePrice) ++b.upgradePrice;
+  applyUpgrade(b, id);
   playSound(SoundId::Upgrade);
 }
 
