@@ -43,18 +43,19 @@ int beamFirstSample(float ax, float ay, float sx, float sy, float kx, float ky) 
   if (!(size < kShortcutLimit)) return beamFirstSamplePlain(ax, ay, sx, sy, kx, ky);
   if (sx == 0.0f && sy == 0.0f) return sampleHits(ax, ay, sx, sy, kx, ky, 0) ? 0 : -1;
 
-  double length = std::hypot(double{sx}, double{sy});
-  double ux = sx / length;
-  double uy = sy / length;
+  // The centre lies level with sample along / |s|^2 and |across| / |s| pixels beside
+  // the line; most invaders are turned away there, before any square root.
+  double lengthSquared = double{sx} * sx + double{sy} * sy;
   double rx = double{kx} - ax;
   double ry = double{ky} - ay;
-  double along = rx * ux + ry * uy;
-  double across = rx * uy - ry * ux;
+  double along = rx * sx + ry * sy;
+  double across = rx * sy - ry * sx;
   double reach = 33.0 + 1.0e-5 * size;
-  if (std::fabs(across) >= reach) return -1;
-  double halfChord = std::sqrt(reach * reach - across * across);
-  double first = (along - halfChord) / length;
-  double last = (along + halfChord) / length;
+  double room = reach * reach * lengthSquared - across * across;
+  if (room <= 0.0) return -1;
+  double halfChord = std::sqrt(room);
+  double first = (along - halfChord) / lengthSquared;
+  double last = (along + halfChord) / lengthSquared;
   if (last < 0.0 || first > kBeamSamples - 1) return -1;
 
   int low = first <= 1.0 ? 0 : static_cast<int>(std::floor(first)) - 1;
