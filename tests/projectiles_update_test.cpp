@@ -179,11 +179,13 @@ TEST_F(ProjectilesTest, MissileBlastsAndTurnsIntoAFlash) {
     game.research[static_cast<int>(ResearchId::Gravity)] = c.gravity ? 1 : 0;
     placeInvader(0, 284, c.y - 20, 50);  // centre 4 off the missile: explodes
     placeInvader(1, 324, c.y - 20, 50);  // centre 40 to the right
+    placeInvader(2, 334, c.y - 20, 50);  // centre 50 to the right: never reached
     spawnProjectile(Kind::Missile, 300, c.y + 4, 0, -4, 7, 32);
     updateProjectiles();
     const Projectile& p = projectiles[0];
     EXPECT_EQ(invaders[0].hp, 50 - 7) << c.name;
     EXPECT_EQ(invaders[1].hp, c.farHpAfter) << c.name;
+    EXPECT_EQ(invaders[2].hp, 50) << c.name;
     EXPECT_EQ(headless::takeSounds(), (Sounds{"misboom.wav"})) << c.name;
     if (!c.flashKept) {
       EXPECT_EQ(p.kind, Kind::Free) << c.name;
@@ -210,17 +212,20 @@ TEST_F(ProjectilesTest, MissileStepBackToZeroBecomesATenth) {
   EXPECT_EQ(projectiles[0].vx, 0.1f);
 }
 
-TEST_F(ProjectilesTest, AcidDropDriftsInWholeSteps) {
-  spawnProjectile(Kind::AcidDrop, 300, 300, 0, -8, 4, 16);
-  updateProjectiles();
-  const float drift = projectiles[0].vx;
-  EXPECT_EQ(projectiles[0].x, 300.0f);  // the drift moves it from the next frame on
-  bool wholeStep = false;
-  for (int k = 0; k <= 1000; ++k) wholeStep |= static_cast<float>(k) / 2000.0f - 0.25f == drift;
-  EXPECT_TRUE(wholeStep) << drift;
-  updateProjectiles();
-  EXPECT_EQ(projectiles[0].x, 300.0f + drift);
-  EXPECT_EQ(projectiles[0].y, 284.0f);
+// Each frame the drop's x step changes by k / 2000 - 0.25 for a whole k in 0..1000,
+// added in float, and the new step moves it from the next frame on.
+TEST_F(ProjectilesTest, AcidDropDriftsInWholeStepsOfFloat) {
+  spawnProjectile(Kind::AcidDrop, 300, 400, 0.1f, -8, 4, 16);
+  for (int frame = 0; frame < 12; ++frame) {
+    const Projectile before = projectiles[0];
+    updateProjectiles();
+    const Projectile& p = projectiles[0];
+    EXPECT_EQ(p.x, before.x + before.vx);
+    bool wholeStep = false;
+    for (int k = 0; k <= 1000; ++k)
+      wholeStep |= before.vx + (static_cast<float>(k) / 2000.0f - 0.25f) == p.vx;
+    EXPECT_TRUE(wholeStep) << "frame " << frame << ": " << before.vx << " to " << p.vx;
+  }
 }
 
 TEST_F(ProjectilesTest, AcidDropThatHitsSplashesAndTurnsIntoAFlash) {
