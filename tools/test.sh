@@ -14,11 +14,13 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEXMARCH_SANITIZE=ON \
       -DVEXMARCH_BENCHMARKS=OFF
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE window
+# The real-window journeys run in the release build only: the system's X and D-Bus
+# libraries are not built for the sanitizers.
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE e2e
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVEXMARCH_FUZZ=ON \
-        -DVEXMARCH_TESTS=OFF -DVEXMARCH_BENCHMARKS=OFF
-  cmake --build build-fuzz -j"$jobs"
-  ctest --test-dir build-fuzz --output-on-failure
+        -DVEXMARCH_BENCHMARKS=OFF
+  cmake --build build-fuzz -j"$jobs" --target fuzz_png fuzz_wav
+  ctest --test-dir build-fuzz --output-on-failure -L fuzz
 fi
