@@ -24,3 +24,5 @@ if [[ -f fuzz/CMakeLists.txt ]]; then
   cmake --build build-fuzz -j"$jobs" --target fuzz_png fuzz_wav
   ctest --test-dir build-fuzz --output-on-failure -L fuzz
 fi
+
+tools/determinism.sh build build-sanitize
