@@ -43,7 +43,8 @@ void drawLine(Picture* picture, float x1, float y1, float x2, float y2, float r,
               float b, float a);
 void destroyPicture(Picture* picture);
 
-// Input, read from the device state at the moment of the call.
+// Input as the devices stood at the last frame boundary (start-up or the last
+// presentFrame): it does not change while a frame runs.
 bool keyHeld(int keyCode);
 bool leftButtonHeld();
 bool rightButtonHeld();

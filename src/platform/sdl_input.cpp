@@ -1,24 +1,9 @@
-#include <array>
-
 #include "platform/platform.h"
 #include "platform/sdl_window.h"
 
 namespace {
 
-struct KeyBinding {
-  int kitCode;
-  SDL_Scancode scancode;
-};
-
-constexpr std::array<KeyBinding, 4> kKeyBindings{{
-    {.kitCode = 4, .scancode = SDL_SCANCODE_SPACE},
-    {.kitCode = 24, .scancode = SDL_SCANCODE_ESCAPE},
-    {.kitCode = 41, .scancode = SDL_SCANCODE_Q},
-    {.kitCode = 43, .scancode = SDL_SCANCODE_S},
-}};
-
-// The buttons of the device, wherever the pointer is.
-Uint32 buttonsHeld() { return SDL_GetGlobalMouseState(nullptr, nullptr); }
+InputSnapshot snapshot;
 
 // Inside the window SDL reports the client position; outside it would stick at the edge,
 // so there the desktop position is taken relative to the window.
@@ -39,17 +24,29 @@ SDL_Point cursorPosition() {
 
 }  // namespace
 
-bool keyHeld(int keyCode) {
+// The buttons are those of the device, wherever the pointer is.
+void takeInputSnapshot() {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  for (const KeyBinding& binding : kKeyBindings)
-    if (binding.kitCode == keyCode) return keys[binding.scancode] != 0;
+  const Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
+  snapshot.cursor = cursorPosition();
+  snapshot.left = (buttons & SDL_BUTTON_LMASK) != 0;
+  snapshot.right = (buttons & SDL_BUTTON_RMASK) != 0;
+  for (size_t i = 0; i < kKeyBindings.size(); ++i)
+    snapshot.keys[i] = keys[kKeyBindings[i].scancode] != 0;
+}
+
+const InputSnapshot& inputSnapshot() { return snapshot; }
+
+bool keyHeld(int keyCode) {
+  for (size_t i = 0; i < kKeyBindings.size(); ++i)
+    if (kKeyBindings[i].kitCode == keyCode) return snapshot.keys[i];
   return false;
 }
 
-bool leftButtonHeld() { return (buttonsHeld() & SDL_BUTTON_LMASK) != 0; }
+bool leftButtonHeld() { return snapshot.left; }
 
-bool rightButtonHeld() { return (buttonsHeld() & SDL_BUTTON_RMASK) != 0; }
+bool rightButtonHeld() { return snapshot.right; }
 
-int cursorX() { return cursorPosition().x; }
+int cursorX() { return snapshot.cursor.x; }
 
-int cursorY() { return cursorPosition().y; }
+int cursorY() { return snapshot.cursor.y; }

@@ -128,6 +128,9 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   window->lastPresent = SDL_GetPerformanceCounter();
   openGameWindow = window;
+  SDL_PumpEvents();
+  takeInputSnapshot();
+  startRecording();
   return true;
 }
 
@@ -145,16 +148,23 @@ void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   SDL_RenderPresent(window->renderer);
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(window, event);
+  takeInputSnapshot();
   waitOutCap(window);
   // An inactive game stands still: nothing moves until the player comes back.
-  while (waitWhileInactive && !window->focused && !window->quit && SDL_WaitEvent(&event))
+  bool waited = false;
+  while (waitWhileInactive && !window->focused && !window->quit && SDL_WaitEvent(&event)) {
     handleEvent(window, event);
+    waited = true;
+  }
+  if (waited) takeInputSnapshot();
+  recordFrame(window->quit);
   window->lastPresent = SDL_GetPerformanceCounter();
 }
 
 bool quitRequested(GameWindow* window) { return window->quit; }
 
 void destroyGameWindow(GameWindow* window) {
+  stopRecording();
   if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
   closeWindow(window);
   SDL_Quit();

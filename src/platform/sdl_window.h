@@ -1,7 +1,41 @@
-// What the SDL files share: the one open window and its renderer.
+// What the SDL files share: the one open window and its renderer, the input as the
+// game reads it during a frame, and the recording of that input.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
+
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
+
+struct KeyBinding {
+  int kitCode;
+  SDL_Scancode scancode;
+  const char* name;  // as vexmarch-sim's script names the key
+};
+
+constexpr std::array<KeyBinding, 4> kKeyBindings{{
+    {.kitCode = 4, .scancode = SDL_SCANCODE_SPACE, .name = "space"},
+    {.kitCode = 24, .scancode = SDL_SCANCODE_ESCAPE, .name = "escape"},
+    {.kitCode = 41, .scancode = SDL_SCANCODE_Q, .name = "q"},
+    {.kitCode = 43, .scancode = SDL_SCANCODE_S, .name = "s"},
+}};
+
+// The devices as the game reads them through a whole frame, so that a recording of
+// the snapshots replays exactly.
+struct InputSnapshot {
+  SDL_Point cursor{0, 0};  // relative to the client area, also outside it
+  bool left = false;
+  bool right = false;
+  std::array<bool, kKeyBindings.size()> keys{};  // in the order of kKeyBindings
+};
+
+// Taken at start-up and at every frame boundary, right after the events are pumped.
+void takeInputSnapshot();
+const InputSnapshot& inputSnapshot();
+
+// With VEXMARCH_RECORD naming a file, the snapshots go there as a vexmarch-sim script.
+void startRecording();
+void recordFrame(bool quitRequested);  // after every presented frame's snapshot
+void stopRecording();
