@@ -77,6 +77,17 @@ start_game() {
   E2E_GAME_PID=$!
 }
 
+# start_game_on RENDERER GAME: the software run also plays through SDL's silent sound
+# driver, so every sample goes through the mixer; the OpenGL run finds no sound device
+# and stays silent.
+start_game_on() {
+  if [[ "$1" == opengl ]]; then
+    start_game "$2" opengl
+  else
+    SDL_AUDIODRIVER=dummy start_game "$2"
+  fi
+}
+
 window_found() {
   E2E_WINDOW=$(xdotool search --name '^Vexmarch$' 2>/dev/null | head -n1)
   [[ -n "$E2E_WINDOW" ]]
@@ -100,18 +111,56 @@ screenshot() {
 
 # expect_not_black NAME X Y: the 21 by 21 pixels around (X, Y) of the screenshot are not all black.
 expect_not_black() {
-  local mean
-  mean=$(convert "$E2E_OUT/$1.png" -crop "21x21+$(($2 - 10))+$(($3 - 10))" +repage \
-    -format '%[fx:mean]' info:)
-  awk -v m="$mean" 'BEGIN { exit !(m > 0) }' ||
-    fail "$1.png is black around ($2, $3)"
+  expect_drawn "$1" $(($2 - 10)) $(($3 - 10)) 21 21 "the spot ($2, $3)"
 }
 
-# click X Y: a left click at a point of the client area, held long enough to be seen.
+# region_drawn NAME X Y W H: some pixel of the W by H region at (X, Y) is not black.
+region_drawn() {
+  local brightest
+  brightest=$(convert "$E2E_OUT/$1.png" -crop "$4x$5+$2+$3" +repage -format '%[fx:maxima]' info:)
+  awk -v m="$brightest" 'BEGIN { exit !(m > 0) }'
+}
+
+region_black() { ! region_drawn "$@"; }
+
+# expect_drawn NAME X Y W H WHAT / expect_black NAME X Y W H WHAT
+expect_drawn() { region_drawn "${@:1:5}" || fail "$1.png: $6 is not drawn (${4}x$5 at $2, $3)"; }
+expect_black() { region_black "${@:1:5}" || fail "$1.png: $6 is not black (${4}x$5 at $2, $3)"; }
+
+# regions_differ NAME1 NAME2 X Y W H: the same region of two screenshots is not the same picture.
+regions_differ() {
+  local crop="$5x$6+$3+$4" pixels
+  pixels=$(compare -metric AE "$E2E_OUT/$1.png[$crop]" "$E2E_OUT/$2.png[$crop]" null: 2>&1 || true)
+  awk -v n="$pixels" 'BEGIN { exit !(n > 0) }'
+}
+
+# wait_for_screen SECONDS NAME TEST [ARGUMENT...]: takes the screenshot NAME until
+# TEST NAME ARGUMENT... holds, as the game shows a new screen within a few frames.
+wait_for_screen() {
+  local seconds=$1
+  shift
+  wait_until "$seconds" screen_shows "$@"
+}
+screen_shows() { screenshot "$1" && "$2" "$1" "${@:3}"; }
+
+# money_cells NAME: the bright cells of the money bar, a column of 2-pixel cells every
+# 3 pixels up from the bottom at x 0..10; a cell's lower row lies at y 479 - 3i.
+money_cells() {
+  convert "$E2E_OUT/$1.png" -crop 1x480+5+0 txt:- | awk -F'[ ,:()]+' '
+    function near(v, want) { return v >= want - 3 && v <= want + 3 }
+    $2 % 3 == 2 && near($3, 179) && near($4, 179) && $5 >= 252 { n++ }
+    END { print n + 0 }'
+}
+
+# click X Y [BUTTON]: a click (left unless BUTTON 3) at a point of the client area, held
+# long enough to be seen.
 click() {
   xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" mousemove_relative 1 0 sleep 0.1 \
-    mousedown 1 sleep 0.15 mouseup 1 sleep 0.1
+    mousedown "${3:-1}" sleep 0.15 mouseup "${3:-1}" sleep 0.1
 }
+
+# press_key NAME: a key (xdotool's name) held for a few frames.
+press_key() { xdotool keydown "$1" sleep 0.15 keyup "$1" sleep 0.1; }
 
 expect_document_opened() {
   wait_until 5 test -s "$E2E_OUT/opened.txt" || fail "no document was handed to xdg-open"

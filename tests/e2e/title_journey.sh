@@ -13,13 +13,7 @@ require_tools Xvfb xdotool import convert
 
 start_display
 install_fake_opener
-# The software run also plays through SDL's silent sound driver, so every sample goes
-# through the mixer; the OpenGL run finds no sound device and stays silent.
-if [[ "$renderer" == opengl ]]; then
-  start_game "$game" opengl
-else
-  SDL_AUDIODRIVER=dummy start_game "$game"
-fi
+start_game_on "$renderer" "$game"
 wait_for_window
 screenshot title
 expect_not_black title 100 100  # the moon
