@@ -2,11 +2,10 @@
 // plays it, and every dump is held to the game's invariants; the play must also have
 // covered what a player does, so the soak cannot quietly turn into idling. The same
 // script must give the same bytes every time.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -45,9 +44,9 @@ constexpr std::array<std::array<int, 4>, 7> kPanels{{
 }};
 
 const std::set<std::string> kSounds = {
-    "acid.wav", "boom.wav",    "cancel.wav", "gun.wav",      "land.wav",   "laser.wav",
-    "mine.wav", "misboom.wav", "missile.wav", "nomoney.wav", "place.wav",  "power.wav",
-    "research.wav", "save.wav", "select.wav", "sell.wav",    "truckshoot.wav", "upgrade.wav"};
+    "acid.wav",    "boom.wav",     "cancel.wav", "gun.wav",    "land.wav",       "laser.wav",
+    "mine.wav",    "misboom.wav",  "missile.wav", "nomoney.wav", "place.wav",     "power.wav",
+    "research.wav", "save.wav",    "select.wav", "sell.wav",   "truckshoot.wav", "upgrade.wav"};
 
 // What the player's actions must have reached somewhere in the soak.
 const std::array<const char*, 8> kActionSounds = {
@@ -78,7 +77,8 @@ class Scratch {
     if (mkdtemp(name)) dir = name;
   }
   ~Scratch() {
-    if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
   }
   std::string path(const char* name) const { return dir + "/" + name; }
   bool ok() const { return !dir.empty(); }
@@ -305,17 +305,14 @@ class Checker {
       for (size_t i = shape->colourAt; i > 0 && i < shape->fields; ++i)
         if (d[i].get<float>() < 0.0f || d[i].get<float>() > 1.0f) fail("draw colour " + d.dump());
     }
-    const int tally = std::max(0, s.at("wave").get<int>() - kTallyOffset);
-    switch (screenOf(list)) {
-      case Screen::Title: ++seen.titles; break;
-      case Screen::Pause: ++seen.pauses; break;
-      case Screen::GameOver:
-        if (list.size() != static_cast<size_t>(tally))
-          fail("game-over tally " + std::to_string(list.size()));
-        ++(s.at("lives").get<int>() == 0 ? seen.endsByLives : seen.endsByQ);
-        break;
-      case Screen::Play: break;
-    }
+    const Screen screen = screenOf(list);
+    const size_t tally = static_cast<size_t>(std::max(0, s.at("wave").get<int>() - kTallyOffset));
+    if ((screen == Screen::Pause || screen == Screen::GameOver) && list.size() != tally)
+      fail("a tally of " + std::to_string(list.size()) + " pictures");
+    if (screen == Screen::Title) ++seen.titles;
+    if (screen == Screen::Pause) ++seen.pauses;
+    if (screen == Screen::GameOver && s.at("lives") == 0) ++seen.endsByLives;
+    if (screen == Screen::GameOver && s.at("lives") != 0) ++seen.endsByQ;
   }
 
   static Screen screenOf(const json& list) {

@@ -43,16 +43,18 @@ struct Kind {
   int price;
   int barPosition;     // of its build button
   int upgradeButtons;  // panel positions before the sell button
+  int quickerButton;   // the panel position that shortens its reload
 };
 
 constexpr std::array<Kind, 7> kKinds{{
-    {.type = Type::None, .price = 0, .barPosition = -1, .upgradeButtons = 0},
-    {.type = Type::GunTower, .price = 3, .barPosition = 0, .upgradeButtons = 2},
-    {.type = Type::Mine, .price = 4, .barPosition = 1, .upgradeButtons = 2},
-    {.type = Type::Launcher, .price = 5, .barPosition = 2, .upgradeButtons = 3},
-    {.type = Type::Tank, .price = 6, .barPosition = 3, .upgradeButtons = 4},
-    {.type = Type::PowerStation, .price = 10, .barPosition = 5, .upgradeButtons = 4},
-    {.type = Type::Truck, .price = 7, .barPosition = 4, .upgradeButtons = 3},
+    {.type = Type::None, .price = 0, .barPosition = -1, .upgradeButtons = 0, .quickerButton = -1},
+    {.type = Type::GunTower, .price = 3, .barPosition = 0, .upgradeButtons = 2, .quickerButton = 1},
+    {.type = Type::Mine, .price = 4, .barPosition = 1, .upgradeButtons = 2, .quickerButton = 0},
+    {.type = Type::Launcher, .price = 5, .barPosition = 2, .upgradeButtons = 3, .quickerButton = 1},
+    {.type = Type::Tank, .price = 6, .barPosition = 3, .upgradeButtons = 4, .quickerButton = 1},
+    {.type = Type::PowerStation, .price = 10, .barPosition = 5, .upgradeButtons = 4,
+     .quickerButton = 1},
+    {.type = Type::Truck, .price = 7, .barPosition = 4, .upgradeButtons = 3, .quickerButton = 0},
 }};
 
 constexpr bool kindRowsInOrder() {
@@ -206,6 +208,7 @@ class Player {
     if (roll < 86) return farWaves();
     if (roll < 90) return wander();
     if (roll < 93) return cancel();
+    if (roll < 95) return fortify();
     return wait();
   }
 
@@ -259,10 +262,11 @@ class Player {
     click(dice.between(barLeft(position), barRight(position)), dice.between(kBarTop, kBarBottom));
   }
 
-  void build() {
+  void build() { build(chooseType()); }
+
+  void build(Type type) {
     const std::vector<int> free = cells(false);
     if (free.empty()) return sell();
-    const Type type = chooseType();
     const Kind& kind = kKinds[static_cast<int>(type)];
     const int count = dice.between(1, std::min<int>(3, static_cast<int>(free.size())));
     // Sometimes exactly enough, so the last placement ends placing for want of money.
@@ -306,8 +310,11 @@ class Player {
   // Selects a standing building; the result is its slot, or -1 with nothing standing.
   int select() {
     const std::vector<int> taken = cells(true);
-    if (taken.empty()) return -1;
-    const int left = cellLeft(pick(taken));
+    return taken.empty() ? -1 : select(pick(taken));
+  }
+
+  int select(int cell) {
+    const int left = cellLeft(cell);
     // Mostly inside the box, now and then on an edge shared with a neighbour.
     const int x = dice.percent(90) ? dice.between(left + 1, left + kCellWidth - 1)
                                    : (dice.percent(50) ? left : left + kCellWidth);
@@ -341,6 +348,31 @@ class Player {
     cancel();
   }
 
+  // Every research, every cell built on with shooters, many of them with their reload
+  // bought down to the floor, then often a far wave: together they fill the
+  // projectile pool.
+  void fortify() {
+    for (int item = 0; item < kResearchItems; ++item) {
+      set("money", kResearchPrice);
+      clickResearch(dice.between(researchLeft(item), researchRight(item)));
+      researched[item] = true;
+    }
+    constexpr std::array<Type, 4> kShooters = {Type::GunTower, Type::Truck, Type::Launcher,
+                                               Type::Tank};
+    while (!cells(false).empty()) build(kShooters[dice.below(kShooters.size())]);
+    for (const Standing& standing : slots) {
+      if (standing.cell < 0 || dice.percent(40)) continue;
+      guard();
+      const int slot = select(standing.cell);
+      for (int i = 0; i < kUpgradeEntries; ++i) {
+        set("money", kMoneyCap);
+        clickBar(kKinds[static_cast<int>(slots[slot].type)].quickerButton);
+      }
+      cancel();
+    }
+    if (dice.percent(50)) farWaves();
+  }
+
   void sellSelected(int slot) {
     clickBar(kKinds[static_cast<int>(slots[slot].type)].upgradeButtons);
     slots[slot] = Standing{};
@@ -360,11 +392,15 @@ class Player {
     const int roll = dice.below(100);
     if (roll < 70) set("money", kResearchPrice);
     else if (roll < 80) set("money", kResearchPrice - 1);
-    cancel();  // research answers only while nothing is selected
     // Over the whole drawn button: its left 2n pixels do not answer.
     const int x = dice.between(researchRight(item) - 32, researchRight(item));
-    click(x, dice.between(kBarTop, kBarBottom));
+    clickResearch(x);
     if (roll < 70 && x >= researchLeft(item)) researched[item] = true;
+  }
+
+  void clickResearch(int x) {
+    cancel();  // research answers only while nothing is selected
+    click(x, dice.between(kBarTop, kBarBottom));
   }
 
   void pause() {
