@@ -90,14 +90,16 @@ int researchLeft(int n) { return 590 - 48 * n; }
 int researchRight(int n) { return 622 - 50 * n; }
 int cellLeft(int cell) { return kFirstCell + kCellWidth * cell; }
 
-// What the script believes of the running game. It is exact as long as the game does
-// not end on its own; every action that clicks where the title screen's exit lies
-// first makes sure a game is running (see guard).
+// A building as the script believes it stands.
 struct Standing {
   int cell = -1;  // -1: free slot
   Type type = Type::None;
 };
 
+// Plays whole games into a script, keeping what it believes of the running game: the
+// buildings in their slots. That is exact as long as the game does not end on its
+// own; every action that clicks where the title screen's exit lies first makes sure
+// a game is running (see guard).
 class Player {
  public:
   explicit Player(long frames) : target(frames) {}
