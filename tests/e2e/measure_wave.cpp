@@ -1,0 +1,102 @@
+// usage: vexmarch-measure-wave [opengl] [FRAMES [STILL]]
+// The heaviest play a long game reaches, in the real window at the 30 cap, for the
+// measuring script: wave after wave of 255 Swarm invaders against a base built on all
+// nineteen cells, every building upgraded ten times, every research owned, money full.
+// Runs until the window is closed or FRAMES frames have passed (0: no limit), then prints
+// the CPU time this thread spent updating and drawing (drawing includes presenting).
+// With STILL the world stops after that many frames and the same frame is drawn again
+// and again, so that screenshots of two builds or two renderers can be compared.
+#include <time.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/base.h"
+#include "fleet/fleet.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr uint8_t kWaveBeforeSwarm = 126;  // wave 127 is a Swarm: 508 invaders, capped at 255
+constexpr int kCells = 19;
+constexpr float kFirstCellX = 16;
+constexpr float kCellWidth = 32;
+
+// Two upgrades each type offers, bought in turn until the list is full.
+struct BuildPlan {
+  BuildingType type;
+  std::array<UpgradeId, 2> upgrades;
+};
+
+constexpr std::array<BuildPlan, 6> kBasePlan{{
+    {.type = BuildingType::Tank, .upgrades = {UpgradeId::Range, UpgradeId::Freeze}},
+    {.type = BuildingType::GunTower, .upgrades = {UpgradeId::Damage, UpgradeId::Reload}},
+    {.type = BuildingType::Launcher, .upgrades = {UpgradeId::Damage, UpgradeId::Radius}},
+    {.type = BuildingType::PowerStation, .upgrades = {UpgradeId::Range, UpgradeId::Time}},
+    {.type = BuildingType::Truck, .upgrades = {UpgradeId::Reload, UpgradeId::Time}},
+    {.type = BuildingType::Mine, .upgrades = {UpgradeId::Drill, UpgradeId::Bunker}},
+}};
+
+// Cell i takes plan i mod 6; the base is bought as a player would, with money topped up.
+void buildBusyBase() {
+  for (int cell = 0; cell < kCells; ++cell) {
+    const BuildPlan& plan = kBasePlan[cell % kBasePlan.size()];
+    placeBuilding(kFirstCellX + kCellWidth * static_cast<float>(cell), plan.type);
+    game.uiMode = UiMode::Selected;
+    game.selectedSlot = static_cast<uint8_t>(cell);
+    for (int i = 0; i < kUpgradeEntries; ++i) {
+      game.money = kMoneyCap;
+      buyUpgrade(plan.upgrades[i % plan.upgrades.size()]);
+    }
+  }
+  game.uiMode = UiMode::Idle;
+  game.research.fill(1);
+  game.money = kMoneyCap;
+}
+
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool openGL = argc > 1 && std::string(argv[1]) == "opengl";
+  const int frameArg = openGL ? 2 : 1;
+  const long frameLimit = argc > frameArg ? std::atol(argv[frameArg]) : 0;
+  const long stillFrom = argc > frameArg + 1 ? std::atol(argv[frameArg + 1]) : 0;
+  if (!startUp(openGL ? "opengl" : "")) {
+    shutDown();
+    return 1;
+  }
+  newGame();
+  buildBusyBase();
+  game.wave = kWaveBeforeSwarm;
+
+  long frames = 0;
+  double updating = 0;
+  double drawing = 0;
+  while (!quitRequested(game.gameWindow) && (frameLimit == 0 || frames < frameLimit)) {
+    // A cleared wave brings the same Swarm again, and no landing ends the game.
+    if (isFleetEmpty()) game.wave = kWaveBeforeSwarm;
+    game.lives = kStartLives;
+    const double start = cpuSeconds();
+    if (stillFrom == 0 || frames < stillFrom) updateFrame(game.gameWindow);
+    const double updated = cpuSeconds();
+    drawFrame(game.gameWindow);
+    updating += updated - start;
+    drawing += cpuSeconds() - updated;
+    ++frames;
+  }
+  shutDown();
+  if (frames > 0)
+    std::printf("%ld frames: update %.0f us, draw and present %.0f us of this thread's CPU a frame\n",
+                frames, 1e6 * updating / static_cast<double>(frames),
+                1e6 * drawing / static_cast<double>(frames));
+  return 0;
+}

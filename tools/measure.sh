@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# usage: tools/measure.sh [BUILD_FOLDER] [SECONDS] [RUNS]
+# Measures the release build in a virtual X display (Xvfb), on both renderers:
+#  - the time from launch to the first title frame (RUNS launches, 5 unless told),
+#    watched every 2 ms by vexmarch-first-frame;
+#  - CPU share of one core (utime + stime of every thread, /proc/PID/stat) over SECONDS
+#    (20 unless told) and peak memory (VmHWM) on the title screen, and through a full
+#    255-invader Swarm wave against a busy base (vexmarch-measure-wave), both at the
+#    30 cap; beside them the X server's own CPU share over the same time.
+# Builds BUILD_FOLDER (default build-measure) as Release first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-measure}
+seconds=${2:-20}
+runs=${3:-5}
+settle=2  # seconds after the window appears, before counting
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXMARCH_TESTS=ON >/dev/null
+cmake --build "$build" -j2 --target vexmarch vexmarch-measure-wave vexmarch-first-frame >/dev/null
+
+source tests/e2e/lib.sh
+E2E_OUT="$build/measure"
+mkdir -p "$E2E_OUT"
+require_tools Xvfb xdotool
+start_display
+# A silent sound device, so that every run mixes its sound the same way.
+export SDL_AUDIODRIVER=dummy
+
+cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+echo "Launch to the first title frame, $runs launches each:"
+for renderer in software opengl; do
+  arguments=()
+  [[ "$renderer" == opengl ]] && arguments=(opengl)
+  times=()
+  for ((i = 0; i < runs; ++i)); do
+    line=$("$build/vexmarch-first-frame" "$build/vexmarch" "${arguments[@]}")
+    times+=("$(awk '{ print $5 }' <<<"$line")")
+  done
+  sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
+  echo "  $renderer: median $(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 }
+    END { print v[int((NR + 1) / 2)] }') ms (all: ${sorted% })"
+done
+
+# measure_cpu LABEL PROGRAM [ARGUMENT...]: CPU and peak memory of one scenario.
+measure_cpu() {
+  local label=$1
+  shift
+  start_game "$@"
+  wait_for_window
+  sleep "$settle"
+  local before xBefore after xAfter hwm
+  before=$(cpuTicks "$E2E_GAME_PID")
+  xBefore=$(cpuTicks "$E2E_XVFB_PID")
+  sleep "$seconds"
+  after=$(cpuTicks "$E2E_GAME_PID")
+  xAfter=$(cpuTicks "$E2E_XVFB_PID")
+  hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$E2E_GAME_PID/status")
+  kill "$E2E_GAME_PID"
+  wait "$E2E_GAME_PID" || true
+  E2E_GAME_PID=""
+  awk -v t=$((after - before)) -v x=$((xAfter - xBefore)) -v hz="$(getconf CLK_TCK)" \
+    -v s="$seconds" -v kb="$hwm" -v l="$label" 'BEGIN {
+      printf "  %-22s CPU %4.2f %%   VmHWM %5.1f MiB   X server %4.2f %%\n",
+             l, 100 * t / hz / s, kb / 1024, 100 * x / hz / s }'
+  sed -n 's/^[0-9]* frames: /    the harness: /p' "$E2E_OUT/game.log"
+}
+
+echo "CPU of one core over $seconds s at the 30 cap, and peak memory:"
+measure_cpu "title, software" "$build/vexmarch"
+measure_cpu "title, opengl" "$build/vexmarch" opengl
+measure_cpu "full wave, software" "$build/vexmarch-measure-wave"
+measure_cpu "full wave, opengl" "$build/vexmarch-measure-wave" opengl
