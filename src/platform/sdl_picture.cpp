@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "platform/loaders.h"
 #include "platform/platform.h"
@@ -9,6 +10,8 @@
 struct Picture {
   SDL_Texture* texture = nullptr;  // nullptr while no image is loaded
   float tint[4] = {1, 1, 1, 1};
+  SDL_Rect shown{0, 0, 0, 0};  // holds every pixel that is not fully transparent
+  bool trimCopies = false;     // on the software renderer: see drawBlended
 };
 
 namespace {
@@ -21,6 +24,65 @@ SDL_Rect sourceRect(float sx1, float sy1, float sx2, float sy2) {
   const int x = static_cast<int>(sx1);
   const int y = static_cast<int>(sy1);
   return {x, y, static_cast<int>(sx2) - x, static_cast<int>(sy2) - y};
+}
+
+SDL_Rect shownPart(const Image& image) {
+  int left = image.width;
+  int top = image.height;
+  int right = 0;
+  int bottom = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] == 0) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (right <= left) return {0, 0, 0, 0};
+  return {left, top, right - left, bottom - top};
+}
+
+// A blended copy leaves the frame as it was wherever the picture is fully transparent,
+// so the software renderer, which pays for every pixel of the target, copies only the
+// part that shows. It places a copy at the whole pixels the float rectangle truncates
+// to and samples a doubled picture at half the target's pixels, so at a whole scale
+// of 1 or 2 the trimmed copy touches exactly the pixels the full one changes. False
+// when the copy must go whole; `source` and `target` are then as they were.
+bool trimCopy(const Picture* picture, SDL_Rect& source, SDL_FRect& target) {
+  const int x = static_cast<int>(target.x);
+  const int y = static_cast<int>(target.y);
+  const int w = static_cast<int>(target.w);
+  const int h = static_cast<int>(target.h);
+  if (source.w <= 0 || source.h <= 0) return false;
+  const int scaleX = w / source.w;
+  const int scaleY = h / source.h;
+  if (w != scaleX * source.w || h != scaleY * source.h || scaleX < 1 || scaleX > 2 ||
+      scaleY < 1 || scaleY > 2)
+    return false;
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&source, &picture->shown, &part)) part = {source.x, source.y, 0, 0};
+  target = {static_cast<float>(x + (part.x - source.x) * scaleX),
+            static_cast<float>(y + (part.y - source.y) * scaleY),
+            static_cast<float>(part.w * scaleX), static_cast<float>(part.h * scaleY)};
+  source = part;
+  return true;
+}
+
+// Pictures stored in the window's own channel order copy as plain rows on the software
+// renderer, where the 8-bit RGBA of the files would be converted pixel by pixel at every
+// copy. Opaque pictures take the window's format itself, the others add an alpha byte.
+Uint32 textureFormat(bool keepAlpha) {
+  const Uint32 window = SDL_GetWindowPixelFormat(sdlWindow());
+  int bits = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_BYTESPERPIXEL(window) != 4 || !SDL_PixelFormatEnumToMasks(window, &bits, &r, &g, &b, &a) ||
+      a != 0)
+    return SDL_PIXELFORMAT_RGBA32;
+  if (!keepAlpha) return window;
+  const Uint32 withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, ~(r | g | b));
+  return withAlpha == SDL_PIXELFORMAT_UNKNOWN ? Uint32{SDL_PIXELFORMAT_RGBA32} : withAlpha;
 }
 
 void freeTexture(Picture* picture) {
@@ -42,15 +104,25 @@ bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
   if (!renderer) return false;
   if (!keepAlpha)
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!texture || SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4) != 0) {
+  const Uint32 format = textureFormat(keepAlpha);
+  const int pitch = image.width * 4;
+  std::vector<uint8_t> pixels(image.rgba.size());
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!texture ||
+      SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), pitch,
+                        format, pixels.data(), pitch) != 0 ||
+      SDL_UpdateTexture(texture, nullptr, pixels.data(), pitch) != 0) {
     std::fprintf(stderr, "vexmarch: %s: cannot make a texture: %s\n", path, SDL_GetError());
     if (texture) SDL_DestroyTexture(texture);
     return false;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   picture->texture = texture;
+  SDL_RendererInfo info;
+  picture->trimCopies =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  picture->shown = shownPart(image);
   return true;
 }
 
@@ -64,21 +136,32 @@ void drawOpaque(Picture* picture, float sx1, float sy1, float sx2, float sy2, in
   SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(picture->texture, 255);
-  SDL_RenderCopyEx(renderer, picture->texture, &source, &target, 0, nullptr,
-                   static_cast<SDL_RendererFlip>(flip));
+  // The software renderer's flipping and turning copy goes through a scratch surface
+  // every call, many times the cost of its plain copy; the frame is the same.
+  if (flip == SDL_FLIP_NONE)
+    SDL_RenderCopy(renderer, picture->texture, &source, &target);
+  else
+    SDL_RenderCopyEx(renderer, picture->texture, &source, &target, 0, nullptr,
+                     static_cast<SDL_RendererFlip>(flip));
 }
 
 void drawBlended(Picture* picture, float sx1, float sy1, float sx2, float sy2, float dx1, float dy1,
                  float dx2, float dy2, float alpha, float angle) {
   SDL_Renderer* renderer = sdlRenderer();
   if (!picture || !picture->texture || !renderer) return;
-  const SDL_Rect source = sourceRect(sx1, sy1, sx2, sy2);
-  const SDL_FRect target{dx1, dy1, dx2 - dx1, dy2 - dy1};
+  SDL_Rect source = sourceRect(sx1, sy1, sx2, sy2);
+  SDL_FRect target{dx1, dy1, dx2 - dx1, dy2 - dy1};
+  if (angle == 0.0f && picture->trimCopies && trimCopy(picture, source, target) &&
+      source.w == 0)
+    return;  // nothing of it shows
   const float* tint = picture->tint;
   SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(picture->texture, toByte(tint[0]), toByte(tint[1]), toByte(tint[2]));
   SDL_SetTextureAlphaMod(picture->texture, toByte(tint[3] * alpha));
-  SDL_RenderCopyExF(renderer, picture->texture, &source, &target, angle, nullptr, SDL_FLIP_NONE);
+  if (angle == 0.0f)
+    SDL_RenderCopyF(renderer, picture->texture, &source, &target);
+  else
+    SDL_RenderCopyExF(renderer, picture->texture, &source, &target, angle, nullptr, SDL_FLIP_NONE);
 }
 
 void setTint(Picture* picture, float r, float g, float b, float a) {

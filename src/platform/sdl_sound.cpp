@@ -20,9 +20,12 @@ struct SoundSample {
 
 namespace {
 
-constexpr int kMixRate = 44100;
-constexpr int kMixChannels = 2;
-constexpr int kMixBufferFrames = 1024;
+// The game's samples are 22050 Hz mono: mixed as they are, loading converts nothing
+// (resampling every sample took a sixth of the start-up) and each mix is a quarter of
+// the work. The buffer holds the same 23 ms as before.
+constexpr int kMixRate = 22050;
+constexpr int kMixChannels = 1;
+constexpr int kMixBufferFrames = 512;
 constexpr int kMaxVoices = 16;
 constexpr int kFullVolume = 100;
 

@@ -107,6 +107,9 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   // Otherwise SDL on X11 sends the software renderer's frames through OpenGL, which costs
   // many times the CPU and memory of a plain copy.
   if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A renderer picked by name draws every call at once unless told to batch; batched,
+  // runs of rectangles of one colour go down as one command, in the same order.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
 
   Uint32 flags = windowed ? 0 : SDL_WINDOW_FULLSCREEN;
   if (window->useOpenGL) flags |= SDL_WINDOW_OPENGL;
