@@ -28,18 +28,26 @@ export SDL_AUDIODRIVER=dummy
 
 cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-echo "Launch to the first title frame, $runs launches each:"
+# median_of WORDS...: the middle one of numbers, and all of them in order.
+median_of() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+    printf "median %s ms (all:", v[int((NR + 1) / 2)]; for (i = 1; i <= NR; ++i) printf " %s", v[i]; print ")" }'
+}
+
+echo "Launch to the window and to the first title frame, $runs launches each:"
 for renderer in software opengl; do
   arguments=()
   [[ "$renderer" == opengl ]] && arguments=(opengl)
-  times=()
+  windows=()
+  frames=()
   for ((i = 0; i < runs; ++i)); do
-    line=$("$build/vexmarch-first-frame" "$build/vexmarch" "${arguments[@]}")
-    times+=("$(awk '{ print $5 }' <<<"$line")")
+    # "window W ms, first frame F ms"
+    read -r _ window _ _ _ frame _ < <("$build/vexmarch-first-frame" "$build/vexmarch" "${arguments[@]}")
+    windows+=("$window")
+    frames+=("$frame")
   done
-  sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
-  echo "  $renderer: median $(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 }
-    END { print v[int((NR + 1) / 2)] }') ms (all: ${sorted% })"
+  echo "  $renderer: window $(median_of "${windows[@]}")"
+  echo "  $renderer: first frame $(median_of "${frames[@]}")"
 done
 
 # measure_cpu LABEL PROGRAM [ARGUMENT...]: CPU and peak memory of one scenario.
