@@ -9,6 +9,7 @@
 
 struct Picture {
   SDL_Texture* texture = nullptr;  // nullptr while no image is loaded
+  SDL_Texture* doubled = nullptr;  // twice the size for the software renderer: see drawBlended
   float tint[4] = {1, 1, 1, 1};
   SDL_Rect shown{0, 0, 0, 0};  // holds every pixel that is not fully transparent
   bool trimCopies = false;     // on the software renderer: see drawBlended
@@ -46,9 +47,9 @@ SDL_Rect shownPart(const Image& image) {
 
 // A blended copy leaves the frame as it was wherever the picture is fully transparent,
 // so the software renderer, which pays for every pixel of the target, copies only the
-// part that shows. It places a copy at the whole pixels the float rectangle truncates
-// to and samples a doubled picture at half the target's pixels, so at a whole scale
-// of 1 or 2 the trimmed copy touches exactly the pixels the full one changes. False
+// part that shows. SDL places a copy at the whole pixels its float rectangle truncates
+// to, and a doubling copy gives target pixel x the source pixel x / 2, so at a whole
+// scale of 1 or 2 the trimmed copy changes exactly the pixels the full one does. False
 // when the copy must go whole; `source` and `target` are then as they were.
 bool trimCopy(const Picture* picture, SDL_Rect& source, SDL_FRect& target) {
   const int x = static_cast<int>(target.x);
@@ -85,9 +86,43 @@ Uint32 textureFormat(bool keepAlpha) {
   return withAlpha == SDL_PIXELFORMAT_UNKNOWN ? Uint32{SDL_PIXELFORMAT_RGBA32} : withAlpha;
 }
 
+SDL_Texture* makeTexture(SDL_Renderer* renderer, const Image& image, Uint32 format) {
+  const int pitch = image.width * 4;
+  std::vector<uint8_t> pixels(image.rgba.size());
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!texture ||
+      SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), pitch,
+                        format, pixels.data(), pitch) != 0 ||
+      SDL_UpdateTexture(texture, nullptr, pixels.data(), pitch) != 0) {
+    if (texture) SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  return texture;
+}
+
+bool onlyClearOrSolid(const Image& image) {
+  for (size_t i = 3; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 0 && image.rgba[i] != 255) return false;
+  return true;
+}
+
+Image doubledImage(const Image& image) {
+  Image doubled{.width = image.width * 2, .height = image.height * 2, .rgba = {}};
+  doubled.rgba.resize(image.rgba.size() * 4);
+  for (int y = 0; y < doubled.height; ++y)
+    for (int x = 0; x < doubled.width; ++x)
+      std::copy_n(&image.rgba[(static_cast<size_t>(y / 2) * image.width + x / 2) * 4], 4,
+                  &doubled.rgba[(static_cast<size_t>(y) * doubled.width + x) * 4]);
+  return doubled;
+}
+
 void freeTexture(Picture* picture) {
   if (picture->texture) SDL_DestroyTexture(picture->texture);
+  if (picture->doubled) SDL_DestroyTexture(picture->doubled);
   picture->texture = nullptr;
+  picture->doubled = nullptr;
 }
 
 }  // namespace
@@ -105,24 +140,18 @@ bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
   if (!keepAlpha)
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   const Uint32 format = textureFormat(keepAlpha);
-  const int pitch = image.width * 4;
-  std::vector<uint8_t> pixels(image.rgba.size());
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!texture ||
-      SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), pitch,
-                        format, pixels.data(), pitch) != 0 ||
-      SDL_UpdateTexture(texture, nullptr, pixels.data(), pitch) != 0) {
+  picture->texture = makeTexture(renderer, image, format);
+  if (!picture->texture) {
     std::fprintf(stderr, "vexmarch: %s: cannot make a texture: %s\n", path, SDL_GetError());
-    if (texture) SDL_DestroyTexture(texture);
     return false;
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  picture->texture = texture;
   SDL_RendererInfo info;
   picture->trimCopies =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   picture->shown = shownPart(image);
+  // Without it the picture is drawn the slower way, to the same pixels.
+  if (picture->trimCopies && keepAlpha && onlyClearOrSolid(image))
+    picture->doubled = makeTexture(renderer, doubledImage(image), format);
   return true;
 }
 
@@ -151,17 +180,26 @@ void drawBlended(Picture* picture, float sx1, float sy1, float sx2, float sy2, f
   if (!picture || !picture->texture || !renderer) return;
   SDL_Rect source = sourceRect(sx1, sy1, sx2, sy2);
   SDL_FRect target{dx1, dy1, dx2 - dx1, dy2 - dy1};
-  if (angle == 0.0f && picture->trimCopies && trimCopy(picture, source, target) &&
-      source.w == 0)
-    return;  // nothing of it shows
+  SDL_Texture* texture = picture->texture;
+  if (angle == 0.0f && picture->trimCopies && trimCopy(picture, source, target)) {
+    if (source.w == 0) return;  // nothing of it shows
+    // SDL's doubling blend costs several times its plain one, which rounds otherwise
+    // only where a pixel is partly clear: a picture of clear and solid pixels alone
+    // comes out the same from its doubled copy, whatever the tint.
+    if (picture->doubled && target.w == static_cast<float>(2 * source.w) &&
+        target.h == static_cast<float>(2 * source.h)) {
+      texture = picture->doubled;
+      source = {2 * source.x, 2 * source.y, 2 * source.w, 2 * source.h};
+    }
+  }
   const float* tint = picture->tint;
-  SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(picture->texture, toByte(tint[0]), toByte(tint[1]), toByte(tint[2]));
-  SDL_SetTextureAlphaMod(picture->texture, toByte(tint[3] * alpha));
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, toByte(tint[0]), toByte(tint[1]), toByte(tint[2]));
+  SDL_SetTextureAlphaMod(texture, toByte(tint[3] * alpha));
   if (angle == 0.0f)
-    SDL_RenderCopyF(renderer, picture->texture, &source, &target);
+    SDL_RenderCopyF(renderer, texture, &source, &target);
   else
-    SDL_RenderCopyExF(renderer, picture->texture, &source, &target, angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer, texture, &source, &target, angle, nullptr, SDL_FLIP_NONE);
 }
 
 void setTint(Picture* picture, float r, float g, float b, float a) {
