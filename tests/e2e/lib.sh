@@ -51,7 +51,9 @@ wait_until() {
 start_display() {
   local numberFile="$E2E_OUT/display"
   rm -f "$numberFile"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$numberFile" \
+  # -noreset: a client that connects just as the last one left must not find the server
+  # resetting itself and fall back on running without a display.
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$numberFile" \
     >"$E2E_OUT/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   trap cleanup EXIT
