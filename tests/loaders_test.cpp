@@ -16,7 +16,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A picture to encode: raw rows as libpng takes them for the colour type and depth.
-struct PngSpec {
+struct PngRecipe {
   int width = 0;
   int height = 0;
   int colourType = PNG_COLOR_TYPE_RGBA;
@@ -33,12 +33,12 @@ void appendToBytes(png_structp png, png_bytep data, size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-Bytes encodePng(const PngSpec& spec) {
+Bytes encodePng(const PngRecipe& recipe) {
   Bytes out;
-  const size_t stride = spec.rows.size() / spec.height;
+  const size_t stride = recipe.rows.size() / recipe.height;
   std::vector<png_bytep> rows;
-  for (int y = 0; y < spec.height; ++y)
-    rows.push_back(const_cast<png_bytep>(spec.rows.data() + stride * y));
+  for (int y = 0; y < recipe.height; ++y)
+    rows.push_back(const_cast<png_bytep>(recipe.rows.data() + stride * y));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -47,17 +47,17 @@ Bytes encodePng(const PngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, appendToBytes, nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, recipe.width, recipe.height, recipe.bitDepth, recipe.colourType,
+               recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.transparency.empty())
-    png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()),
+  if (!recipe.palette.empty())
+    png_set_PLTE(png, info, recipe.palette.data(), static_cast<int>(recipe.palette.size()));
+  if (!recipe.transparency.empty())
+    png_set_tRNS(png, info, recipe.transparency.data(), static_cast<int>(recipe.transparency.size()),
                  nullptr);
   png_color_16 key{};
-  key.gray = spec.keyGrey.value_or(0);
-  if (spec.keyGrey) png_set_tRNS(png, info, nullptr, 0, &key);
+  key.gray = recipe.keyGrey.value_or(0);
+  if (recipe.keyGrey) png_set_tRNS(png, info, nullptr, 0, &key);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
@@ -97,7 +97,7 @@ Bytes bigEndianBytes(uint32_t value) {
 }
 
 // A 3 by 2 picture with different alphas, the file every failure case starts from.
-PngSpec smallRgba() {
+PngRecipe smallRgba() {
   return {.width = 3, .height = 2, .rows = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,
                                             10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120}};
 }
@@ -109,7 +109,7 @@ std::array<uint8_t, 4> pixelAt(const Image& image, int x, int y) {
 
 struct ColourCase {
   const char* name;
-  PngSpec spec;
+  PngRecipe recipe;
   std::array<uint8_t, 4> first;
   std::array<uint8_t, 4> second;
 };
@@ -120,7 +120,7 @@ class PngColourTest : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(PngColourTest, DecodesToEightBitRgba) {
   const ColourCase& c = GetParam();
-  const Bytes file = encodePng(c.spec);
+  const Bytes file = encodePng(c.recipe);
   Image image;
   std::string error;
   ASSERT_TRUE(decodePng(file.data(), file.size(), image, error)) << error;
@@ -131,59 +131,59 @@ TEST_P(PngColourTest, DecodesToEightBitRgba) {
   EXPECT_EQ(pixelAt(image, 1, 0), c.second);
 }
 
-PngSpec twoPixels(int colourType, int bitDepth, Bytes rows) {
+PngRecipe twoPixels(int colourType, int bitDepth, Bytes rows) {
   return {.width = 2, .height = 1, .colourType = colourType, .bitDepth = bitDepth, .rows = rows};
 }
 
-PngSpec withPalette(PngSpec spec, Bytes transparency) {
-  spec.palette = {{255, 0, 0}, {0, 0, 255}};
-  spec.transparency = transparency;
-  return spec;
+PngRecipe withPalette(PngRecipe recipe, Bytes transparency) {
+  recipe.palette = {{255, 0, 0}, {0, 0, 255}};
+  recipe.transparency = transparency;
+  return recipe;
 }
 
-PngSpec withKeyGrey(PngSpec spec, uint16_t grey) {
-  spec.keyGrey = grey;
-  return spec;
+PngRecipe withKeyGrey(PngRecipe recipe, uint16_t grey) {
+  recipe.keyGrey = grey;
+  return recipe;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Loaders, PngColourTest,
     testing::Values(
         ColourCase{.name = "rgba8",
-                   .spec = twoPixels(PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 50, 60, 70, 80}),
+                   .recipe = twoPixels(PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 50, 60, 70, 80}),
                    .first = {1, 2, 3, 4},
                    .second = {50, 60, 70, 80}},
         ColourCase{.name = "rgb8",
-                   .spec = twoPixels(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 200, 100, 50}),
+                   .recipe = twoPixels(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 200, 100, 50}),
                    .first = {1, 2, 3, 255},
                    .second = {200, 100, 50, 255}},
         ColourCase{.name = "grey8",
-                   .spec = twoPixels(PNG_COLOR_TYPE_GRAY, 8, {0, 77}),
+                   .recipe = twoPixels(PNG_COLOR_TYPE_GRAY, 8, {0, 77}),
                    .first = {0, 0, 0, 255},
                    .second = {77, 77, 77, 255}},
         ColourCase{.name = "greyAlpha8",
-                   .spec = twoPixels(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {5, 6, 9, 128}),
+                   .recipe = twoPixels(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {5, 6, 9, 128}),
                    .first = {5, 5, 5, 6},
                    .second = {9, 9, 9, 128}},
         ColourCase{.name = "greyKeyed",
-                   .spec = withKeyGrey(twoPixels(PNG_COLOR_TYPE_GRAY, 8, {77, 78}), 77),
+                   .recipe = withKeyGrey(twoPixels(PNG_COLOR_TYPE_GRAY, 8, {77, 78}), 77),
                    .first = {77, 77, 77, 0},
                    .second = {78, 78, 78, 255}},
         ColourCase{.name = "grey1",
-                   .spec = twoPixels(PNG_COLOR_TYPE_GRAY, 1, {0b0100'0000}),
+                   .recipe = twoPixels(PNG_COLOR_TYPE_GRAY, 1, {0b0100'0000}),
                    .first = {0, 0, 0, 255},
                    .second = {255, 255, 255, 255}},
         ColourCase{.name = "palette8",
-                   .spec = withPalette(twoPixels(PNG_COLOR_TYPE_PALETTE, 8, {0, 1}), {0}),
+                   .recipe = withPalette(twoPixels(PNG_COLOR_TYPE_PALETTE, 8, {0, 1}), {0}),
                    .first = {255, 0, 0, 0},
                    .second = {0, 0, 255, 255}},
         ColourCase{.name = "palette2",
-                   .spec = withPalette(twoPixels(PNG_COLOR_TYPE_PALETTE, 2, {0b0001'0000}), {}),
+                   .recipe = withPalette(twoPixels(PNG_COLOR_TYPE_PALETTE, 2, {0b0001'0000}), {}),
                    .first = {255, 0, 0, 255},
                    .second = {0, 0, 255, 255}},
         // Sixteen-bit channels keep their high byte.
         ColourCase{.name = "rgba16",
-                   .spec = twoPixels(PNG_COLOR_TYPE_RGBA, 16,
+                   .recipe = twoPixels(PNG_COLOR_TYPE_RGBA, 16,
                                      {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf0,  //
                                       0xff, 0xff, 0, 0, 0x80, 0x01, 0x7f, 0xff}),
                    .first = {0x12, 0x56, 0x9a, 0xde},
@@ -191,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ColourCase>& info) { return info.param.name; });
 
 TEST(Loaders, InterlacedPictureDecodesAsThePlainOne) {
-  PngSpec plain{.width = 9, .height = 9, .colourType = PNG_COLOR_TYPE_RGB};
+  PngRecipe plain{.width = 9, .height = 9, .colourType = PNG_COLOR_TYPE_RGB};
   for (int i = 0; i < 9 * 9 * 3; ++i) plain.rows.push_back(static_cast<uint8_t>(i * 7));
-  PngSpec interlaced = plain;
+  PngRecipe interlaced = plain;
   interlaced.interlaced = true;
   const Bytes plainFile = encodePng(plain);
   const Bytes interlacedFile = encodePng(interlaced);
@@ -297,9 +297,9 @@ TEST(Loaders, PngWithWrongChecksumOrSignatureIsRefused) {
 }
 
 TEST(Loaders, PictureOfTheLargestAllowedSizeDecodes) {
-  PngSpec spec{.width = 4096, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY};
-  spec.rows.assign(4096, 9);
-  const Bytes file = encodePng(spec);
+  PngRecipe recipe{.width = 4096, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY};
+  recipe.rows.assign(4096, 9);
+  const Bytes file = encodePng(recipe);
   Image image;
   std::string error;
   ASSERT_TRUE(decodePng(file.data(), file.size(), image, error)) << error;

@@ -18,7 +18,7 @@ int RandomSource::draw() {
   return static_cast<int>((state >> 16) & 32767u);
 }
 
-// One sequence for the whole run, never seeded, so every replay draws the same.
+// One sequence for the whole run, never reset, so every replay draws the same.
 static RandomSource gameRandom;
 
 int drawRandom() { return gameRandom.draw(); }
