@@ -149,10 +149,11 @@ void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
 void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   if (!window->window) return;
   SDL_RenderPresent(window->renderer);
+  waitOutCap(window);
+  // Events and input are taken after the wait, so the next frame acts on the freshest.
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(window, event);
   takeInputSnapshot();
-  waitOutCap(window);
   // An inactive game stands still: nothing moves until the player comes back.
   bool waited = false;
   while (waitWhileInactive && !window->focused && !window->quit && SDL_WaitEvent(&event)) {
