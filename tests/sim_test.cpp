@@ -13,12 +13,9 @@ std::string click(int x, int y) {
          "\nframes 1\npress left\nframes 1\nrelease left\nframes 1\n";
 }
 
-const json& lastDump(const sim::Result& r) {
-  static const json none;
+json lastDump(const sim::Result& r) {
   const std::vector<json> d = sim::dumps(r);
-  static json kept;
-  kept = d.empty() ? none : d.back();
-  return kept;
+  return d.empty() ? json() : d.back();
 }
 
 std::string endReason(const sim::Result& r) {
@@ -130,7 +127,7 @@ TEST(Sim, TitleAreas) {
       continue;
     }
     EXPECT_EQ(endReason(r), "script") << at;
-    const json& d = lastDump(r);
+    const json d = lastDump(r);
     EXPECT_EQ(d["state"]["frameRate"], c.effect == Effect::Play ? 30 : 0) << at;
     EXPECT_EQ(d["opened"].size(), c.effect == Effect::Instructions ? 1u : 0u) << at;
     if (c.effect == Effect::Instructions) {
@@ -154,7 +151,7 @@ TEST(Sim, GameOverClickOnTheBookOpensTheInstructions) {
   // The title tests the book area with the mouse where the game-over click was made.
   const sim::Result r = sim::run(click(100, 100) + "press q\nframes 2\nrelease q\n" +
                                  click(600, 450) + "dump\n");
-  const json& d = lastDump(r);
+  const json d = lastDump(r);
   ASSERT_EQ(d["opened"].size(), 1u);
   EXPECT_EQ(d["opened"][0], "docs/instructions.html");
 }
