@@ -9,7 +9,6 @@
 namespace {
 
 constexpr float kBeamReachSquared = 1024.0f;
-constexpr float kHalfBox = 16.0f;
 constexpr float kShardSpeed = 8.0f;
 constexpr uint8_t kShardDamage = 1;
 
@@ -73,8 +72,8 @@ void beamInvaders(float ax, float ay, float bx, float by, uint16_t damage, uint1
   for (int i = 0; i < kInvaderSlots; ++i) {
     Invader& invader = invaders[i];
     if (invader.hp == 0) continue;
-    float kx = invader.x + kHalfBox;
-    float ky = invader.y + kHalfBox;
+    float kx = invader.x + kInvaderHalf;
+    float ky = invader.y + kInvaderHalf;
     if (beamFirstSample(ax, ay, sx, sy, kx, ky) < 0) continue;
     damageInvader(i, damage);
     invader.frozenFrames = frames;

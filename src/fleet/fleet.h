@@ -18,6 +18,8 @@ struct Invader {
 };
 
 constexpr int kInvaderSlots = 256;
+constexpr float kInvaderSize = 32.0f;  // the box; distances are measured from its centre
+constexpr float kInvaderHalf = 16.0f;
 extern std::array<Invader, kInvaderSlots> invaders;
 
 // Waves and motion.

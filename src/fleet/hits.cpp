@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kBoxSize = 32.0f;
-constexpr float kHalfBox = 16.0f;
 constexpr float kSteerNudge = 0.2f;
 constexpr float kMissileTopSpeed = 6.0f;
 constexpr float kStalledMissileDx = 0.1f;
@@ -18,13 +16,13 @@ bool isLive(const Invader& invader) { return invader.hp != 0; }
 
 // The box is open: a point on any of its edges misses.
 bool boxHolds(const Invader& invader, float px, float py) {
-  return px > invader.x && py > invader.y && invader.x + kBoxSize > px &&
-         invader.y + kBoxSize > py;
+  return px > invader.x && py > invader.y && invader.x + kInvaderSize > px &&
+         invader.y + kInvaderSize > py;
 }
 
 bool centreWithin(const Invader& invader, float kx, float ky, float radius) {
-  float dx = invader.x + kHalfBox - kx;
-  float dy = invader.y + kHalfBox - ky;
+  float dx = invader.x + kInvaderHalf - kx;
+  float dy = invader.y + kInvaderHalf - ky;
   return radius * radius > dx * dx + dy * dy;
 }
 
@@ -105,8 +103,8 @@ void blastInvaders(float x, float y, float radius, uint16_t damage) {
 bool steerMissile(float x, float y, float& vx, float& vy) {
   for (const Invader& invader : invaders) {
     if (!isLive(invader)) continue;
-    float kx = invader.x + kHalfBox;
-    float ky = invader.y + kHalfBox;
+    float kx = invader.x + kInvaderHalf;
+    float ky = invader.y + kInvaderHalf;
     if (kx < x) vx -= kSteerNudge;
     if (kx > x) vx += kSteerNudge;
     if (ky < y) vy -= kSteerNudge;
@@ -122,12 +120,12 @@ bool steerMissile(float x, float y, float& vx, float& vy) {
 
 // The lowest live, unfrozen slot in the band wins, not the nearest invader.
 uint16_t findColumnTarget(float centreX, float halfWidth) {
-  float low = centreX - halfWidth - kHalfBox;
-  float high = centreX + halfWidth + kHalfBox;
+  float low = centreX - halfWidth - kInvaderHalf;
+  float high = centreX + halfWidth + kInvaderHalf;
   for (int i = 0; i < kInvaderSlots; ++i) {
     const Invader& invader = invaders[i];
     if (!isLive(invader) || invader.frozenFrames != 0) continue;
-    float centre = invader.x + kHalfBox;
+    float centre = invader.x + kInvaderHalf;
     if (centre > low && centre < high) return static_cast<uint16_t>(i + 1);
   }
   return 0;
@@ -136,6 +134,6 @@ uint16_t findColumnTarget(float centreX, float halfWidth) {
 // A free slot, or one past the table, leaves the caller's values.
 void invaderCentre(uint16_t slot, float& x, float& y) {
   if (slot >= kInvaderSlots || !isLive(invaders[slot])) return;
-  x = invaders[slot].x + kHalfBox;
-  y = invaders[slot].y + kHalfBox;
+  x = invaders[slot].x + kInvaderHalf;
+  y = invaders[slot].y + kInvaderHalf;
 }

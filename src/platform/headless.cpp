@@ -130,8 +130,7 @@ Picture* createPicture() { return new Picture; }
 bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
   picture->file.clear();
   if (!decodePngFile(path, picture->image)) return false;
-  if (!keepAlpha)
-    for (size_t i = 3; i < picture->image.rgba.size(); i += 4) picture->image.rgba[i] = 255;
+  if (!keepAlpha) makeOpaque(picture->image);
   picture->file = fileName(path);
   return true;
 }

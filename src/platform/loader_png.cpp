@@ -108,3 +108,7 @@ bool decodePngFile(const char* path, Image& image) {
   }
   return true;
 }
+
+void makeOpaque(Image& image) {
+  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+}

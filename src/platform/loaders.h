@@ -16,6 +16,8 @@ struct Image {
 
 bool decodePng(const uint8_t* data, size_t size, Image& image, std::string& error);
 bool decodePngFile(const char* path, Image& image);
+// Sets every pixel's alpha to 255, for pictures drawn opaque.
+void makeOpaque(Image& image);
 
 // A checked WAV file: the RIFF/WAVE header and every chunk size agree with the real
 // size of the file, and the data is PCM.

@@ -137,8 +137,7 @@ bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
   if (!decodePngFile(path, image)) return false;
   SDL_Renderer* renderer = sdlRenderer();
   if (!renderer) return false;
-  if (!keepAlpha)
-    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  if (!keepAlpha) makeOpaque(image);
   const Uint32 format = textureFormat(keepAlpha);
   picture->texture = makeTexture(renderer, image, format);
   if (!picture->texture) {

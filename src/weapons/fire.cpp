@@ -28,7 +28,6 @@ constexpr float kBeamTop = 0.0f;
 constexpr float kDischargeY = 396.0f;
 constexpr float kDischargeRadius = 32.0f;
 constexpr uint16_t kDischargeDamage = 59999;
-constexpr uint8_t kFlashFrames = 15;
 
 constexpr uint16_t kBoostLimit = 10;
 

@@ -13,7 +13,6 @@ constexpr float kFieldLeft = -32.0f;
 constexpr float kFieldRight = 672.0f;
 constexpr float kFieldBottom = 512.0f;
 
-constexpr uint8_t kFlashFrames = 15;
 constexpr float kFlashShrink = 0.8f;
 
 // Acid drift: a random nudge of -0.25..+0.25 in steps of 1/2000 each frame.

@@ -21,6 +21,7 @@ struct Projectile {
 };
 
 constexpr int kProjectileSlots = 400;
+constexpr uint8_t kFlashFrames = 15;  // every flash is drawn in this many frames
 extern std::array<Projectile, kProjectileSlots> projectiles;
 
 // Pool.
