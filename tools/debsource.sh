@@ -25,6 +25,13 @@ fi
 
 apt_dir="$cache/apt"
 mkdir -p "$apt_dir/lists/partial" "$cache"
+# One fetch at a time: two builds may ask for sources together.
+exec 9>"$cache/.lock"
+flock 9
+if [[ -f "$target/.unpacked" ]]; then
+  echo "$target"
+  exit 0
+fi
 # deb-src lines for the archives the system installs from (one-line and deb822 files).
 {
   grep -hE '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
