@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVEXMARCH_TESTS=OFF -DVEXMARCH_BENCHMARKS=OFF
-cmake --build build -j"$(nproc)"
-exec build/vexmarch "$@"
+folder=$(tools/configure.sh play | tail -n 1)
+cmake --build "$folder" -j"$(nproc)" --target vexmarch
+exec "$folder/vexmarch" "$@"

@@ -1,27 +1,81 @@
 #!/usr/bin/env bash
-# Installs the Debian or Ubuntu packages that building, playing and testing need,
-# only those that are missing. Runs apt-get as root, or through sudo.
+# usage: tools/setup.sh [--test | --has-fuzzer]
+# Installs the Debian or Ubuntu packages that building and playing need (with --test,
+# also what the tests need), only those that are missing. Runs apt-get as root, or
+# through sudo. Optional packages that the release does not offer, or that fail to
+# install, are named in one line each; the steps that need them are skipped later.
+# --has-fuzzer installs nothing and tells by its exit status whether clang can
+# build a libFuzzer target here.
 set -euo pipefail
 
-packages=(
+has_fuzzer() {
+  command -v clang++ >/dev/null || return 1
+  local work
+  work=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+    >"$work/probe.cpp"
+  clang++ -fsanitize=fuzzer,address "$work/probe.cpp" -o "$work/probe" >/dev/null 2>&1
+  local status=$?
+  rm -rf "$work"
+  return $status
+}
+if [[ ${1:-} == --has-fuzzer ]]; then
+  has_fuzzer
+  exit
+fi
+
+required=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 )
+optional=()
 if [[ ${1:-} == --test ]]; then
-  # A real X server for the window tests, Mesa for the OpenGL renderer, clang for
-  # the fuzzers.
-  packages+=(xvfb xauth xdotool x11-apps imagemagick libgl1-mesa-dri clang libclang-rt-14-dev)
+  # A real X server for the window tests, Mesa for the OpenGL renderer.
+  required+=(xvfb xauth xdotool x11-apps imagemagick libgl1-mesa-dri)
+  # clang for the fuzzers; its libFuzzer runtime comes in a package named after
+  # clang's major version on newer releases.
+  optional+=(clang)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+updated=0
+apt_install() {
+  if [[ $updated -eq 0 ]]; then
+    "${sudo[@]}" apt-get update -qq
+    updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$@"
+}
+# Whether the release offers the package at all.
+offered() { apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [^(]'; }
+
+missing=()
+for p in "${required[@]}"; do installed "$p" || missing+=("$p"); done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  apt_install "${missing[@]}"
+fi
+
+install_optional() {
+  local p=$1
+  installed "$p" && return 0
+  if [[ $updated -eq 0 ]]; then
+    "${sudo[@]}" apt-get update -qq
+    updated=1
+  fi
+  if ! offered "$p"; then
+    echo "setup: $p is not offered by this release; the steps that need it are skipped"
+    return 0
+  fi
+  echo "Installing: $p"
+  apt_install "$p" || echo "setup: $p could not be installed; the steps that need it are skipped"
+}
+for p in "${optional[@]}"; do install_optional "$p"; done
+
+if [[ ${1:-} == --test ]] && command -v clang >/dev/null && ! has_fuzzer; then
+  major=$(clang -dumpversion | cut -d. -f1)
+  install_optional "libclang-rt-$major-dev"
+fi

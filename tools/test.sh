@@ -1,28 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the release build with the
 # real-window tests, the same tests under address and undefined-behaviour
-# sanitizers, and short fuzz runs of the file decoders.
+# sanitizers, short fuzz runs of the file decoders, and the check that two builds
+# play alike. Optional tools that cannot be had are named in one line and their
+# steps skipped; a step that finds no tests fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh --test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+folder=$(tools/configure.sh test | tail -n 1)
+cmake --build "$folder" -j"$jobs"
+ctest --test-dir "$folder" --output-on-failure --no-tests=error -j"$jobs"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEXMARCH_SANITIZE=ON \
-      -DVEXMARCH_BENCHMARKS=OFF
-cmake --build build-sanitize -j"$jobs"
+folder=$(tools/configure.sh sanitize | tail -n 1)
+cmake --build "$folder" -j"$jobs"
 # The real-window journeys run in the release build only: the system's X and D-Bus
 # libraries are not built for the sanitizers.
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE e2e
+ctest --test-dir "$folder" --output-on-failure --no-tests=error -j"$jobs" -LE "e2e|scripts"
 
-if [[ -f fuzz/CMakeLists.txt ]]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVEXMARCH_FUZZ=ON \
-        -DVEXMARCH_BENCHMARKS=OFF
-  cmake --build build-fuzz -j"$jobs" --target fuzz_png fuzz_wav
-  ctest --test-dir build-fuzz --output-on-failure -L fuzz
+if tools/setup.sh --has-fuzzer; then
+  folder=$(tools/configure.sh fuzz | tail -n 1)
+  cmake --build "$folder" -j"$jobs" --target fuzz_png fuzz_wav
+  ctest --test-dir "$folder" --output-on-failure --no-tests=error -L fuzz
+else
+  echo "fuzzing: skipped, clang with its libFuzzer runtime is not available here"
 fi
 
 tools/determinism.sh build build-sanitize
