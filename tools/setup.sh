@@ -12,6 +12,8 @@ if [[ ${1:-} == --test ]]; then
   # A real X server for the window tests, Mesa for the OpenGL renderer, clang for
   # the fuzzers.
   packages+=(xvfb xauth xdotool x11-apps imagemagick libgl1-mesa-dri clang libclang-rt-14-dev)
+  # The Debian package and its checks.
+  packages+=(file lintian desktop-file-utils appstream)
 fi
 
 missing=()
