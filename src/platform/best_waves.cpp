@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 #include "platform/user_files.h"
 
@@ -114,10 +115,13 @@ BestWaves readBestWaves(const std::string& path) {
 }
 
 std::vector<FinishedGame> bestGames(const std::vector<FinishedGame>& games) {
-  std::vector<FinishedGame> best(games);
-  std::stable_sort(best.begin(), best.end(),
-                   [](const FinishedGame& a, const FinishedGame& b) { return a.wave > b.wave; });
-  if (best.size() > kBestShown) best.resize(kBestShown);
+  std::vector<size_t> order(games.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return games[a].wave != games[b].wave ? games[a].wave > games[b].wave : a < b;
+  });
+  std::vector<FinishedGame> best;
+  for (size_t i = 0; i < order.size() && i < kBestShown; ++i) best.push_back(games[order[i]]);
   return best;
 }
 
