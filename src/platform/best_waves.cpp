@@ -77,7 +77,8 @@ std::string lineOf(const FinishedGame& game) {
 // a hard link claims the name, so an earlier garbled file is never overwritten.
 bool keepAside(const std::string& path, std::string& aside, std::string& reason) {
   for (int n = 1; n <= kAsideNames; ++n) {
-    aside = path + ".garbled" + (n == 1 ? "" : "-" + std::to_string(n));
+    aside = path + ".garbled";
+    if (n > 1) aside.append("-").append(std::to_string(n));
     if (::link(path.c_str(), aside.c_str()) == 0) {
       if (::unlink(path.c_str()) == 0) return true;
       reason = std::string("cannot move it aside: ") + std::strerror(errno);
