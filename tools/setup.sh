@@ -36,6 +36,8 @@ if [[ ${1:-} == --test ]]; then
   # clang for the fuzzers; its libFuzzer runtime comes in a package named after
   # clang's major version on newer releases.
   optional+=(clang)
+  # The Debian package and its checks.
+  required+=(file lintian desktop-file-utils appstream)
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/loader_file.h"
 #include "platform/loaders.h"
 #include "platform/platform.h"
 
@@ -39,11 +40,13 @@ struct Record {
     presented.reserve(kDrawCapacity);
     sounds.reserve(kRecordCapacity);
     opened.reserve(64);
+    finishedGames.reserve(64);
   }
   std::vector<headless::Draw> current;
   std::vector<headless::Draw> presented;
   std::vector<std::string> sounds;
   std::vector<std::string> opened;
+  std::vector<int> finishedGames;  // waves of the games the real game would record
   long frames = 0;
   int cap = 0;
   void (*hook)() = nullptr;
@@ -66,10 +69,13 @@ Input input;
 
 GameWindow theWindow;
 
-std::string exeFolder() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : exe.parent_path().string();
+const std::string& gameDataFolder() {
+  static const std::string folder = [] {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return dataFolder(error ? std::string(".") : exe.parent_path().string());
+  }();
+  return folder;
 }
 
 const char* nameOf(const Picture* picture) {
@@ -113,14 +119,14 @@ bool quitRequested(GameWindow*) { return input.quit; }
 void destroyGameWindow(GameWindow*) {}
 
 std::string gamePath(const char* relative) {
-  std::string path = exeFolder() + "/" + relative;
+  std::string path = gameDataFolder() + relative;
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
 }
 
 void openDocument(const char* path, bool) {
   std::string opened = path;
-  const std::string folder = exeFolder() + "/";
+  const std::string& folder = gameDataFolder();
   if (opened.starts_with(folder)) opened.erase(0, folder.size());
   record().opened.push_back(opened);
 }
@@ -195,6 +201,12 @@ void playSample(SoundSample* sample) {
 
 void destroySoundSample(SoundSample* sample) { delete sample; }
 
+// Nothing is written: the runner and the tests never touch the player's record.
+void recordFinishedGame(int wave) {
+  Record& r = record();
+  if (r.finishedGames.size() < r.finishedGames.capacity()) r.finishedGames.push_back(wave);
+}
+
 namespace headless {
 
 void setMouse(int x, int y) {
@@ -231,6 +243,12 @@ std::vector<std::string> takeSounds() {
 std::vector<std::string> takeOpened() {
   std::vector<std::string> taken(record().opened);
   record().opened.clear();
+  return taken;
+}
+
+std::vector<int> takeFinishedGames() {
+  std::vector<int> taken(record().finishedGames);
+  record().finishedGames.clear();
   return taken;
 }
 

@@ -39,6 +39,7 @@ const std::vector<Draw>& presentedDraws();  // of the last presented frame
 void clearDraws();
 std::vector<std::string> takeSounds();  // samples started since the last take
 std::vector<std::string> takeOpened();  // documents opened since the last take
+std::vector<int> takeFinishedGames();   // waves passed to recordFinishedGame since the last take
 
 // Runs after every presented frame; the sim drives its script from here.
 void setFrameHook(void (*hook)());

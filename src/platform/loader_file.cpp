@@ -1,5 +1,7 @@
 #include "platform/loader_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -42,4 +44,16 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& r
 
 void reportLoadError(const char* path, const std::string& reason) {
   std::fprintf(stderr, "vexmarch: %s: %s\n", path, reason.c_str());
+}
+
+std::string dataFolder(const std::string& executableFolder) {
+  const std::string beside =
+      executableFolder.ends_with('/') ? executableFolder : executableFolder + "/";
+  const auto hasPictures = [](const std::string& folder) {
+    struct stat info {};
+    return ::stat((folder + "pix").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  };
+  const std::string installed = beside + "../share/vexmarch/";
+  if (!hasPictures(beside) && hasPictures(installed)) return installed;
+  return beside;
 }

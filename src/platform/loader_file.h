@@ -10,3 +10,9 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& r
 
 // The one line on standard error for a file that could not be used.
 void reportLoadError(const char* path, const std::string& reason);
+
+// The folder (ending in "/") that holds pix, snd and docs: the executable's own folder,
+// as in the build tree, else ../share/vexmarch from an installed bin/, so that a moved
+// installation still finds them. The executable's folder when neither has pix/, so a
+// missing file is reported where it was first looked for.
+std::string dataFolder(const std::string& executableFolder);

@@ -57,3 +57,7 @@ SoundSample* createSoundSample();
 bool loadSample(SoundSample* sample, const char* path, int volume, bool loop, int voices);
 void playSample(SoundSample* sample);
 void destroySoundSample(SoundSample* sample);
+
+// Beyond the kit: the real game adds each finished game to the player's record of best
+// waves (see best_waves.h); the headless platform writes nothing.
+void recordFinishedGame(int wave);

@@ -5,18 +5,19 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/loader_file.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr Uint32 kDocumentHandOverMs = 100;
 
-const std::string& executableFolder() {
+const std::string& gameDataFolder() {
   static const std::string folder = [] {
     char* base = SDL_GetBasePath();
     std::string path = base ? base : "./";
     SDL_free(base);
-    return path;
+    return dataFolder(path);
   }();
   return folder;
 }
@@ -41,7 +42,7 @@ std::string fileUrl(const std::string& path) {
 std::string gamePath(const char* relative) {
   std::string path = relative;
   std::replace(path.begin(), path.end(), '\\', '/');
-  return executableFolder() + path;
+  return gameDataFolder() + path;
 }
 
 // The system decides how the document's window opens, maximised or not.

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/best_waves.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--scores") return printBestWaves();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';

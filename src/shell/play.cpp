@@ -45,7 +45,10 @@ bool gameOverInput() {
   return true;
 }
 
+// A game is finished when it reaches this screen, by its last life or by Q; a window
+// closed in the middle of a game leaves no record.
 void runGameOver(GameWindow* window) {
+  recordFinishedGame(game.wave);
   game.overPrevLeftDown = 1;
   for (;;) {
     const bool quit = quitRequested(window);

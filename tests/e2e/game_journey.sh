@@ -2,7 +2,8 @@
 # usage: game_journey.sh GAME RENDERER OUTPUT_FOLDER SIM REPLAY_CHECK
 # A whole session on the given renderer (software or opengl), played as a player would
 # and recorded: a game from the title, the first wave, a GunTower bought and placed,
-# pause and resume, Q to the game-over screen, back to the title and out by its exit.
+# pause and resume, Q to the game-over screen (recorded as a finished game), back to the
+# title and out by its exit.
 # The recording then replays through vexmarch-sim, which must reach the same state at
 # the same frames.
 set -euo pipefail
@@ -24,6 +25,7 @@ start_display
 install_fake_opener
 export VEXMARCH_RECORD="$E2E_OUT/journey.rec"
 rm -f "$VEXMARCH_RECORD"
+rm -rf "$E2E_OUT/data"
 start_game_on "$renderer" "$game"
 wait_for_window
 screenshot title
@@ -65,6 +67,9 @@ wait_for_screen 5 title_again region_drawn 560 400 80 80  # the book
 click 50 400   # the exit area
 expect_game_exits_with 0 5
 [[ "$renderer" == opengl ]] || expect_no_complaints
+# The game ended by Q in its first wave, wave 5: the one finished game on the record.
+record=$(cat "$E2E_OUT/data/vexmarch/best-waves.txt" 2>/dev/null || true)
+[[ "$record" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ 5$ ]] || fail "the record of best waves holds '$record'"
 
 # The replay: a dump of the state and the draws before and one frame after every change
 # of input, so that a press and the frame that first reads it stand side by side.

@@ -73,9 +73,10 @@ OPENER
   chmod +x "$E2E_OUT/bin/xdg-open"
 }
 
-# start_game GAME [ARGUMENT...]: runs the game with the fake opener first on PATH.
+# start_game GAME [ARGUMENT...]: runs the game with the fake opener first on PATH and
+# its record of finished games in the output folder, never the player's own.
 start_game() {
-  PATH="$E2E_OUT/bin:$PATH" "$@" >"$E2E_OUT/game.log" 2>&1 &
+  PATH="$E2E_OUT/bin:$PATH" XDG_DATA_HOME="$E2E_OUT/data" "$@" >"$E2E_OUT/game.log" 2>&1 &
   E2E_GAME_PID=$!
 }
 
