@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -269,7 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
         PngDamage{.name = "justTooWide",
                   .chunk = "IHDR",
                   .at = 0,
-                  .bytes = bigEndianBytes(4097),
+                  .bytes = bigEndianBytes(641),
+                  .reason = "larger"},
+        PngDamage{.name = "justTooHigh",
+                  .chunk = "IHDR",
+                  .at = 4,
+                  .bytes = bigEndianBytes(481),
                   .reason = "larger"},
         PngDamage{.name = "zeroWidth",
                   .chunk = "IHDR",
@@ -297,14 +305,15 @@ TEST(Loaders, PngWithWrongChecksumOrSignatureIsRefused) {
 }
 
 TEST(Loaders, PictureOfTheLargestAllowedSizeDecodes) {
-  PngRecipe recipe{.width = 4096, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY};
-  recipe.rows.assign(4096, 9);
+  PngRecipe recipe{.width = 640, .height = 480, .colourType = PNG_COLOR_TYPE_GRAY};
+  recipe.rows.assign(640 * 480, 9);
   const Bytes file = encodePng(recipe);
   Image image;
   std::string error;
   ASSERT_TRUE(decodePng(file.data(), file.size(), image, error)) << error;
-  EXPECT_EQ(image.width, 4096);
-  EXPECT_EQ(pixelAt(image, 4095, 0), (std::array<uint8_t, 4>{9, 9, 9, 255}));
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 480);
+  EXPECT_EQ(pixelAt(image, 639, 479), (std::array<uint8_t, 4>{9, 9, 9, 255}));
 }
 
 // Chunks of a WAV file, each with the size it claims (its real size unless told).
@@ -318,9 +327,11 @@ void appendLittleEndian(Bytes& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-Bytes fmtBody(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits) {
+Bytes fmtBody(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
+              std::optional<uint16_t> claimedBlockAlign = {}) {
   Bytes body;
-  const uint16_t blockAlign = static_cast<uint16_t>(channels * bits / 8);
+  const uint16_t blockAlign =
+      claimedBlockAlign.value_or(static_cast<uint16_t>(channels * bits / 8));
   appendLittleEndian(body, format, 2);
   appendLittleEndian(body, channels, 2);
   appendLittleEndian(body, rate, 4);
@@ -453,12 +464,50 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{.name = "zeroRate",
                 .file = makeWav({fmtChunk(1, 1, 0), dataChunk()}),
                 .reason = "sample rate"},
+        WavCase{.name = "blockAlignZero",
+                .file = makeWav({{"fmt ", fmtBody(1, 2, 22050, 16, 0)}, dataChunk()}),
+                .reason = "block size"},
+        WavCase{.name = "blockAlignHuge",
+                .file = makeWav({{"fmt ", fmtBody(1, 1, 22050, 8, 65535)}, dataChunk()}),
+                .reason = "block size"},
         WavCase{.name = "dataBeforeFmt",
                 .file = makeWav({dataChunk(), fmtChunk()}),
                 .reason = "before the fmt"},
         WavCase{.name = "noFmt", .file = makeWav({dataChunk()}), .reason = "before the fmt"},
         WavCase{.name = "noData", .file = makeWav({fmtChunk()}), .reason = "no data chunk"}),
     [](const testing::TestParamInfo<WavCase>& info) { return info.param.name; });
+
+struct RateCase {
+  uint32_t rate;
+  bool accepted;
+};
+
+class WavRateTest : public testing::TestWithParam<RateCase> {};
+
+// A sound card's rates only: far below them the mixer's resampling blows a short file up
+// to hundreds of megabytes.
+TEST_P(WavRateTest, OnlyRatesASoundCardPlaysAreAccepted) {
+  const RateCase& c = GetParam();
+  const Bytes file = makeWav({fmtChunk(1, 1, c.rate, 16), dataChunk()});
+  Wave wave;
+  std::string error;
+  EXPECT_EQ(parseWav(file.data(), file.size(), wave, error), c.accepted) << c.rate;
+  if (c.accepted) {
+    EXPECT_EQ(wave.sampleRate, c.rate);
+  } else {
+    EXPECT_NE(error.find("sample rate"), std::string::npos) << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loaders, WavRateTest,
+                         testing::Values(RateCase{0, false}, RateCase{1, false},
+                                         RateCase{7999, false}, RateCase{8000, true},
+                                         RateCase{22050, true}, RateCase{48000, true},
+                                         RateCase{96000, true}, RateCase{96001, false},
+                                         RateCase{0xffffffffu, false}),
+                         [](const testing::TestParamInfo<RateCase>& info) {
+                           return "rate" + std::to_string(info.param.rate);
+                         });
 
 TEST(Loaders, EveryTruncationOfAWavIsRefused) {
   for (size_t length = 0; length < kGoodWav.size(); ++length) {
@@ -514,6 +563,30 @@ TEST(Loaders, FilesThatCannotBeUsedLeaveOneLineAndEmptyOutput) {
   EXPECT_FALSE(readWavFile(missing.c_str(), bytes, wave));
   expectOneLineNaming(testing::internal::GetCapturedStderr(), missing, "cannot open the file");
   EXPECT_TRUE(bytes.empty());
+}
+
+// A FIFO in place of an asset used to block the start-up in its open for ever; a
+// device would be read without end.
+TEST(Loaders, OnlyRegularFilesAreRead) {
+  const std::string fifo = testing::TempDir() + "vexmarch_loaders_fifo.png";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = testing::TempDir() + "vexmarch_loaders_folder.wav";
+  mkdir(folder.c_str(), 0700);
+  for (const std::string& path : {fifo, folder, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    Image image;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(decodePngFile(path.c_str(), image));
+    expectOneLineNaming(testing::internal::GetCapturedStderr(), path, "not a regular file");
+    Bytes bytes;
+    Wave wave;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(readWavFile(path.c_str(), bytes, wave));
+    expectOneLineNaming(testing::internal::GetCapturedStderr(), path, "not a regular file");
+  }
+  std::remove(fifo.c_str());
+  rmdir(folder.c_str());
 }
 
 TEST(Loaders, GoodFilesLoadQuietly) {

@@ -96,6 +96,16 @@ TEST_F(ShellTest, SoundSwitchStopsNewSoundsOnly) {
             (std::vector<std::string>{"boom.wav", "gun.wav", "boom.wav", "save.wav"}));
 }
 
+// The runner's dumps list every sound, however many a busy stretch of play starts.
+TEST_F(ShellTest, RecordKeepsEverySoundBetweenTwoTakes) {
+  for (int i = 0; i < 5000; ++i) playSound(i % 2 ? SoundId::Boom : SoundId::Gun);
+  const std::vector<std::string> sounds = headless::takeSounds();
+  ASSERT_EQ(sounds.size(), 5000u);
+  EXPECT_EQ(sounds[4998], "gun.wav");
+  EXPECT_EQ(sounds[4999], "boom.wav");
+  EXPECT_TRUE(headless::takeSounds().empty());
+}
+
 TEST_F(ShellTest, RandomSourceIsTheFixedSequence) {
   RandomSource source;
   EXPECT_EQ(source.draw(), 41);

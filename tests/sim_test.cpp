@@ -1,5 +1,15 @@
 // The title screen, the play loop's screens and the runner's contract, through
 // vexmarch-sim.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "test_support.h"
 
 namespace {
@@ -159,8 +169,10 @@ TEST(Sim, GameOverClickOnTheBookOpensTheInstructions) {
 TEST(Sim, EndReasons) {
   EXPECT_EQ(endReason(sim::run("frames 2\n")), "script");
   EXPECT_EQ(endReason(sim::run("frames 2\nquit\nframes 5\ndump\n")), "quit");
-  const sim::Result r = sim::run("quit\ndump\n");
-  EXPECT_EQ(r.lines.size(), 1u);  // nothing runs after the end
+  // The commands after a quit run until the title screen next reads the request.
+  const sim::Result r = sim::run("quit\ndump\nframes 1\ndump\n");
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0]["frame"], 0);
   EXPECT_EQ(r.lines.back(), json::parse(R"({"end":{"frame":0,"reason":"quit"}})"));
   EXPECT_EQ(endReason(sim::run(click(10, 400) + "frames 5\n")), "exit");
 }
@@ -226,4 +238,165 @@ TEST(Sim, SoundKeyTogglesOncePerPressAndNotWhilePaused) {
   EXPECT_EQ(d[0]["state"]["soundOn"], 0);
   EXPECT_EQ(d[1]["state"]["soundOn"], 0);
   EXPECT_EQ(d[2]["state"]["soundOn"], 1);
+}
+
+struct QuitCase {
+  const char* screen;
+  std::string before;        // the script up to the quit
+  const char* shownPicture;  // the first picture the screen draws, "" when not checked
+  int quitFrame;             // the frame of the quit and of the one dump after it
+  int endFrame;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.screen; }
+
+class SimQuitTest : public testing::TestWithParam<QuitCase> {};
+
+// After `quit` the commands still run until the screen's loop reads the request; then
+// the program ends, whatever frames the script still asked for.
+TEST_P(SimQuitTest, CommandsRunUntilTheLoopReadsTheRequest) {
+  const QuitCase& c = GetParam();
+  const sim::Result r =
+      sim::run(c.before + "quit\nset money 77\ndump draws\nframes 1\ndump\nframes 5\ndump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const std::vector<json> d = sim::dumps(r);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0]["frame"], c.quitFrame);
+  EXPECT_EQ(d[0]["state"]["money"], 77);
+  if (*c.shownPicture) {
+    EXPECT_EQ(d[0]["draws"][0][1], c.shownPicture);
+  }
+  EXPECT_EQ(r.lines.back(), json({{"end", {{"frame", c.endFrame}, {"reason", "quit"}}}}));
+}
+
+// Frames still shown on the way out count: the pause screen draws one more after it has
+// read the request, and the title one as the game returns to it.
+INSTANTIATE_TEST_SUITE_P(
+    Sim, SimQuitTest,
+    testing::Values(QuitCase{"title", "frames 2\n", "moon.png", 2, 2},
+                    QuitCase{"play", click(100, 100) + "frames 4\n", "", 7, 8},
+                    QuitCase{"pause",
+                             click(100, 100) + "set wave 9\npress escape\nframes 2\n",
+                             "invader2b.png", 5, 7},
+                    QuitCase{"gameOver", click(100, 100) + "set wave 9\npress q\nframes 3\n",
+                             "invader1.png", 6, 7}),
+    [](const testing::TestParamInfo<QuitCase>& info) { return info.param.screen; });
+
+TEST(Sim, QuitKeepsTheDumpsWrittenBeforeTheLoopReadsIt) {
+  const sim::Result r = sim::run("frames 2\nquit\ndump\nframes 5\ndump\n");
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0]["frame"], 2);
+  EXPECT_EQ(r.lines[1], json::parse(R"({"end":{"frame":2,"reason":"quit"}})"));
+}
+
+// A script that cannot be read is not a script that ended.
+TEST(Sim, UnreadableScriptFailsBeforeAnythingRuns) {
+  const std::string folder = testing::TempDir() + "vexmarch_sim_folder";
+  mkdir(folder.c_str(), 0700);
+  for (const std::string& path : {folder, folder + "/missing"}) {
+    const sim::Result r = sim::runPath(path);
+    EXPECT_EQ(r.exitCode, 2) << path;
+    EXPECT_TRUE(r.lines.empty()) << path;
+    EXPECT_NE(r.errors.find("vexmarch-sim: cannot read " + path + ": "), std::string::npos)
+        << r.errors;
+  }
+  rmdir(folder.c_str());
+}
+
+TEST(Sim, OutputThatCannotBeWrittenEndsTheRun) {
+  const std::string path = sim::writeScript("dump\nframes 2\ndump\n");
+  ASSERT_FALSE(path.empty());
+  const sim::Result r = sim::runPath(path, "/dev/full");
+  std::remove(path.c_str());
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_EQ(r.errors, "vexmarch-sim: cannot write the output: No space left on device\n");
+}
+
+// Each line is out as soon as it is written: stopping a long run keeps the dumps so far.
+TEST(Sim, StoppedRunKeepsItsDumps) {
+  const std::string script = sim::writeScript("dump\nframes 2000000000\ndump\n");
+  ASSERT_FALSE(script.empty());
+  const std::string out = script + ".out";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(outFd, STDOUT_FILENO);
+    execl(VEXMARCH_SIM, VEXMARCH_SIM, script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct stat status {};
+  for (int tries = 0; tries < 200 && (stat(out.c_str(), &status) != 0 || status.st_size == 0);
+       ++tries)
+    usleep(50'000);
+  kill(child, SIGTERM);
+  int exitStatus = 0;
+  waitpid(child, &exitStatus, 0);
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  std::remove(script.c_str());
+  std::remove(out.c_str());
+  ASSERT_FALSE(line.empty()) << "nothing written before the run was stopped";
+  EXPECT_EQ(json::parse(line)["frame"], 0);
+}
+
+TEST(Sim, OverlongLineIsRefusedWithoutEchoingIt) {
+  // Longer than a read buffer, with bytes that a terminal would act on, after lines that
+  // span several buffers.
+  std::string script;
+  for (int i = 0; i < 20000; ++i) script += "mouse 1 2\n";
+  script += std::string(100000, '\x1b') + "\ndump\n";
+  const sim::Result r = sim::run(script);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.lines.empty());
+  EXPECT_EQ(r.errors, "script line 20001: longer than 4096 bytes\n");
+  const sim::Result last = sim::run(script.substr(0, 200000) + "jump\x1b[2J");
+  EXPECT_EQ(last.errors, "script line 20001: unknown command 'jump\\x1b[2J'\n");
+}
+
+// Only the game's own relative names turn "\" into "/"; the folder keeps every byte.
+TEST(Sim, InstallFolderMayHoldAnyName) {
+  const std::string built = std::filesystem::path(VEXMARCH_SIM).parent_path().string();
+  const std::string folder = testing::TempDir() + "vexmarch back\\slash\ttab";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string program = folder + "/vexmarch-sim";
+  std::filesystem::copy_file(VEXMARCH_SIM, program);
+  for (const char* data : {"pix", "snd", "docs"})
+    std::filesystem::create_directory_symlink(built + "/" + data, folder + "/" + data);
+  const std::string script = sim::writeScript(click(600, 450) + "dump\n");
+  ASSERT_FALSE(script.empty());
+  const sim::Result r = sim::runPath(script, "", program);
+  std::remove(script.c_str());
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  const json d = lastDump(r);
+  EXPECT_EQ(d["opened"], json::array({"docs/instructions.html"}));
+}
+
+// A recording of the real game that lost its trailer (the game was killed, its disk
+// filled) replays as far as it got and says it was cut short.
+TEST(Sim, RecordingCutShortReplaysAndSaysSo) {
+  struct Case {
+    std::string script;
+    bool cutShort;
+  };
+  const std::string header = "# the input of a vexmarch session, for vexmarch-sim\nmouse 5 5\n";
+  const Case cases[] = {
+      {header + "frames 3\n# presented 3 frames\n", false},
+      {header + "frames 3\n", true},
+      {header + "frames 3", true},
+      {"mouse 5 5\nframes 3\n", false},  // a script of its own, not a recording
+  };
+  for (const Case& c : cases) {
+    const sim::Result r = sim::run(c.script);
+    EXPECT_EQ(r.exitCode, 0) << c.script;
+    EXPECT_EQ(r.lines.back(), json::parse(R"({"end":{"frame":3,"reason":"script"}})"));
+    EXPECT_EQ(r.errors.find("the recording was cut short; it replays as far as it got\n") !=
+                  std::string::npos,
+              c.cutShort)
+        << c.script << r.errors;
+  }
 }

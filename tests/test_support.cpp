@@ -49,30 +49,50 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
+std::string writeScript(const std::string& script) {
+  char path[] = "/tmp/vexmarch-test-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return "";
+  const bool written = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
+  close(fd);
+  if (written) return path;
+  std::remove(path);
+  return "";
+}
+
 Result run(const std::string& script) {
-  char scriptPath[] = "/tmp/vexmarch-test-XXXXXX";
-  const int fd = mkstemp(scriptPath);
-  Result failed;
-  failed.exitCode = -1;
-  if (fd < 0) return failed;
-  if (write(fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) {
-    close(fd);
+  const std::string path = writeScript(script);
+  if (path.empty()) {
+    Result failed;
+    failed.exitCode = -1;
     return failed;
   }
-  close(fd);
-  const std::string out = std::string(scriptPath) + ".out";
-  const std::string err = std::string(scriptPath) + ".err";
-  const std::string command = std::string("'") + VEXMARCH_SIM + "' " + scriptPath + " >" + out +
-                              " 2>" + err;
-  const int status = std::system(command.c_str());
+  Result result = runPath(path);
+  std::remove(path.c_str());
+  return result;
+}
+
+Result runPath(const std::string& scriptPath, const std::string& output,
+               const std::string& program) {
+  char base[] = "/tmp/vexmarch-run-XXXXXX";
+  const int fd = mkstemp(base);
   Result result;
+  result.exitCode = -1;
+  if (fd < 0) return result;
+  close(fd);
+  const std::string out = output.empty() ? std::string(base) + ".out" : output;
+  const std::string err = std::string(base) + ".err";
+  const std::string command = "'" + program + "' '" + scriptPath + "' >'" + out + "' 2>'" + err + "'";
+  const int status = std::system(command.c_str());
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream lines(slurp(out));
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) result.lines.push_back(nlohmann::json::parse(line));
+  if (output.empty()) {
+    std::istringstream lines(slurp(out));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) result.lines.push_back(nlohmann::json::parse(line));
+    std::remove(out.c_str());
+  }
   result.errors = slurp(err);
-  std::remove(scriptPath);
-  std::remove(out.c_str());
+  std::remove(base);
   std::remove(err.c_str());
   return result;
 }

@@ -28,6 +28,14 @@ struct Result {
 // Runs the real vexmarch-sim on a script given as text.
 Result run(const std::string& script);
 
+// Writes a script to a new temporary file and gives its path ("" on failure).
+std::string writeScript(const std::string& script);
+
+// Runs the given vexmarch-sim (the built one unless told) on a script path; with
+// `output` its standard output goes there and is not read back.
+Result runPath(const std::string& scriptPath, const std::string& output = "",
+               const std::string& program = VEXMARCH_SIM);
+
 // The dump lines of a result, without the final end line.
 std::vector<nlohmann::json> dumps(const Result& result);
 

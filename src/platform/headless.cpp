@@ -30,7 +30,8 @@ struct SoundSample {
 namespace {
 
 // Room for the busiest frame the rules allow, reserved once so that recording a
-// frame never allocates.
+// frame never allocates. Sounds beyond the reserve are still kept, at the cost of growing
+// the list.
 constexpr size_t kDrawCapacity = 1 << 16;
 constexpr size_t kRecordCapacity = 4096;
 
@@ -63,6 +64,7 @@ struct Input {
   bool buttons[2] = {false, false};
   bool keys[64] = {};
   bool quit = false;
+  bool quitSeen = false;  // the game has read the quit request
 };
 
 Input input;
@@ -114,14 +116,18 @@ void presentFrame(GameWindow*, bool, bool) {
   if (r.hook) r.hook();
 }
 
-bool quitRequested(GameWindow*) { return input.quit; }
+bool quitRequested(GameWindow*) {
+  input.quitSeen = input.quitSeen || input.quit;
+  return input.quit;
+}
 
 void destroyGameWindow(GameWindow*) {}
 
+// Only the game's own name changes separators: the folder may hold any byte.
 std::string gamePath(const char* relative) {
-  std::string path = gameDataFolder() + relative;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
+  std::string name = relative;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return gameDataFolder() + name;
 }
 
 void openDocument(const char* path, bool) {
@@ -195,8 +201,7 @@ bool loadSample(SoundSample* sample, const char* path, int, bool, int) {
 
 void playSample(SoundSample* sample) {
   Record& r = record();
-  if (sample && !sample->file.empty() && r.sounds.size() < r.sounds.capacity())
-    r.sounds.push_back(sample->file);
+  if (sample && !sample->file.empty()) r.sounds.push_back(sample->file);
 }
 
 void destroySoundSample(SoundSample* sample) { delete sample; }
@@ -221,6 +226,8 @@ void setKey(int keyCode, bool down) {
 }
 
 void setQuit(bool quit) { input.quit = quit; }
+
+bool quitSeen() { return input.quitSeen; }
 
 void resetInput() { input = Input(); }
 

@@ -29,6 +29,7 @@ void setMouse(int x, int y);
 void setButton(int button, bool down);  // 0 left, 1 right
 void setKey(int keyCode, bool down);    // the kit's key numbers
 void setQuit(bool quit);
+bool quitSeen();    // whether the game has read a quit request since the last reset
 void resetInput();  // everything up, mouse at (0, 0), no quit request
 
 // The record.

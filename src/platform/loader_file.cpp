@@ -1,9 +1,11 @@
 #include "platform/loader_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -11,35 +13,44 @@ namespace {
 constexpr long kMaxFileBytes = 64L * 1024 * 1024;
 
 struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+  int fd;
+  ~FileCloser() { close(fd); }
 };
 
 }  // namespace
 
+// Opened without blocking and read only when regular: a FIFO or a device in place of an
+// asset would otherwise hang the start-up in the open or never end.
 bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& reason) {
   bytes.clear();
-  std::FILE* raw = std::fopen(path, "rb");
-  if (!raw) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     reason = "cannot open the file";
     return false;
   }
-  const std::unique_ptr<std::FILE, FileCloser> file(raw);
+  const FileCloser closer{fd};
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    reason = "not a regular file";
+    return false;
+  }
   uint8_t buffer[16384];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, raw)) > 0) {
-    if (bytes.size() + got > static_cast<size_t>(kMaxFileBytes)) {
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      bytes.clear();
+      reason = "cannot read the file";
+      return false;
+    }
+    if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kMaxFileBytes)) {
       bytes.clear();
       reason = "file too large";
       return false;
     }
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
-  if (std::ferror(raw)) {
-    bytes.clear();
-    reason = "cannot read the file";
-    return false;
-  }
-  return true;
 }
 
 void reportLoadError(const char* path, const std::string& reason) {

@@ -8,9 +8,11 @@
 
 namespace {
 
-// The game's largest picture is 640 by 480; a header claiming far more is corrupt and
-// must not make us allocate for it.
-constexpr png_uint_32 kMaxSide = 4096;
+// No picture of the game is larger than the 640 by 480 field, and nothing larger could
+// be shown; refused from the header alone, no set of files can make the pictures hold
+// more than a few tens of megabytes.
+constexpr png_uint_32 kMaxWidth = 640;
+constexpr png_uint_32 kMaxHeight = 480;
 constexpr size_t kSignatureBytes = 8;
 
 struct PngSource {
@@ -43,8 +45,8 @@ bool readPng(png_structp png, png_infop info, Image& image, std::vector<png_byte
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (width > kMaxSide || height > kMaxSide) {
-    error = "picture larger than 4096x4096";
+  if (width > kMaxWidth || height > kMaxHeight) {
+    error = "picture larger than the 640x480 field";
     return false;
   }
   // Whatever the colour type and depth, the rows come out as 8-bit RGBA.

@@ -9,6 +9,10 @@ constexpr size_t kRiffHeaderBytes = 12;
 constexpr size_t kChunkHeaderBytes = 8;
 constexpr size_t kFmtMinBytes = 16;
 constexpr uint16_t kFormatPcm = 1;
+// What sound cards play. Far outside it the mixer's resampling of one short file takes
+// hundreds of megabytes.
+constexpr uint32_t kMinSampleRate = 8000;
+constexpr uint32_t kMaxSampleRate = 96000;
 
 uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -34,7 +38,8 @@ bool readFormat(const uint8_t* body, uint32_t size, Wave& wave, std::string& err
   if (wave.channels != 1 && wave.channels != 2) return fail(error, "not 1 or 2 channels");
   if (wave.bitsPerSample != 8 && wave.bitsPerSample != 16)
     return fail(error, "not 8 or 16 bits per sample");
-  if (wave.sampleRate == 0) return fail(error, "sample rate of 0");
+  if (wave.sampleRate < kMinSampleRate || wave.sampleRate > kMaxSampleRate)
+    return fail(error, "sample rate not 8000..96000 Hz");
   if (blockAlign != wave.channels * wave.bitsPerSample / 8)
     return fail(error, "block size does not match the format");
   return true;

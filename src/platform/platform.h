@@ -44,7 +44,8 @@ void drawLine(Picture* picture, float x1, float y1, float x2, float y2, float r,
 void destroyPicture(Picture* picture);
 
 // Input as the devices stood at the last frame boundary (start-up or the last
-// presentFrame): it does not change while a frame runs.
+// presentFrame): it does not change while a frame runs. A button or key pressed and let
+// go again between two boundaries reads as held for the one frame.
 bool keyHeld(int keyCode);
 bool leftButtonHeld();
 bool rightButtonHeld();

@@ -4,6 +4,9 @@
 namespace {
 
 InputSnapshot snapshot;
+// Buttons and keys pressed since the last snapshot. A quick click or tap is pressed and
+// let go between two snapshots; it still reads as down for one frame.
+InputSnapshot pressedSince;
 
 // Inside the window SDL reports the client position; outside it would stick at the edge,
 // so there the desktop position is taken relative to the window.
@@ -24,15 +27,26 @@ SDL_Point cursorPosition() {
 
 }  // namespace
 
+void notePress(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
+    pressedSince.left = true;
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_RIGHT)
+    pressedSince.right = true;
+  if (event.type != SDL_KEYDOWN) return;
+  for (size_t i = 0; i < kKeyBindings.size(); ++i)
+    if (event.key.keysym.scancode == kKeyBindings[i].scancode) pressedSince.keys[i] = true;
+}
+
 // The buttons are those of the device, wherever the pointer is.
 void takeInputSnapshot() {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   const Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
   snapshot.cursor = cursorPosition();
-  snapshot.left = (buttons & SDL_BUTTON_LMASK) != 0;
-  snapshot.right = (buttons & SDL_BUTTON_RMASK) != 0;
+  snapshot.left = (buttons & SDL_BUTTON_LMASK) != 0 || pressedSince.left;
+  snapshot.right = (buttons & SDL_BUTTON_RMASK) != 0 || pressedSince.right;
   for (size_t i = 0; i < kKeyBindings.size(); ++i)
-    snapshot.keys[i] = keys[kKeyBindings[i].scancode] != 0;
+    snapshot.keys[i] = keys[kKeyBindings[i].scancode] != 0 || pressedSince.keys[i];
+  pressedSince = InputSnapshot{};
 }
 
 const InputSnapshot& inputSnapshot() { return snapshot; }

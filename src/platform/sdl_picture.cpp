@@ -17,6 +17,10 @@ struct Picture {
 
 namespace {
 
+// Sprites are 16 by 16; a doubled copy costs four times its picture, so larger pictures
+// go without one.
+constexpr int kMaxDoubledSide = 64;
+
 Uint8 toByte(float value) {
   return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
@@ -149,7 +153,8 @@ bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   picture->shown = shownPart(image);
   // Without it the picture is drawn the slower way, to the same pixels.
-  if (picture->trimCopies && keepAlpha && onlyClearOrSolid(image))
+  if (picture->trimCopies && keepAlpha && image.width <= kMaxDoubledSide &&
+      image.height <= kMaxDoubledSide && onlyClearOrSolid(image))
     picture->doubled = makeTexture(renderer, doubledImage(image), format);
   return true;
 }

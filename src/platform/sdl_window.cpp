@@ -53,6 +53,7 @@ bool failOpen(GameWindow* window, const char* what) {
 }
 
 void handleEvent(GameWindow* window, const SDL_Event& event) {
+  notePress(event);
   if (event.type == SDL_QUIT) window->quit = true;
   if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window->window))
     return;

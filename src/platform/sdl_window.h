@@ -33,6 +33,8 @@ struct InputSnapshot {
 
 // Taken at start-up and at every frame boundary, right after the events are pumped.
 void takeInputSnapshot();
+// Every window event passes here before the next snapshot, which counts its presses.
+void notePress(const SDL_Event& event);
 const InputSnapshot& inputSnapshot();
 
 // With VEXMARCH_RECORD naming a file, the snapshots go there as a vexmarch-sim script.

@@ -1,6 +1,7 @@
 #include "sim/dump.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "base/base.h"
@@ -42,12 +43,7 @@ class Out {
   }
   Out& str(const std::string& v) {
     sep();
-    s += '"';
-    for (char c : v) {
-      if (c == '"' || c == '\\') s += '\\';
-      s += c;
-    }
-    s += '"';
+    s += jsonString(v);
     return *this;
   }
   Out& open(char bracket) {
@@ -170,6 +166,31 @@ void draws(Out& o) {
 }
 
 }  // namespace
+
+std::string jsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
 
 std::string dumpLine(bool withDraws) {
   std::string text;

@@ -1,30 +1,51 @@
 // The script of vexmarch-sim: one command a line, checked whole before anything runs.
 #pragma once
 
-#include <istream>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-enum class Op { Mouse, Press, Release, Frames, Quit, Set, ClearFleet, Dump, DumpDraws };
+enum class Op : uint8_t { Mouse, Press, Release, Frames, Quit, Set, ClearFleet, Dump, DumpDraws };
 
 // A GameState field that a script may write, with the range of its type.
-enum class Field {
+enum class Field : uint8_t {
   DescentFrames, NextFleetDy, NextFleetDx, FleetDx, FleetDy, FrameRate, Wave, Money, Lives,
   UiMode, PlaceType, PlaceX, PrevLeftDown, PrevRightDown, SelectedSlot, Research, SoundOn,
   TitlePrevLeftDown, OverPrevLeftDown, PrevSoundKeyDown
 };
 
 struct Command {
-  Op op;
-  int line;
+  Op op = Op::Quit;
   long long a = 0;  // mouse x, key code, frame count, research index or integer value
   long long b = 0;  // mouse y, integer value of research
   Field field = Field::Wave;
   float value = 0;  // the value of a float field
 };
 
-// False with a message ("script line 7: unknown command 'jump'") on the first bad line.
-bool parseScript(std::istream& in, std::vector<Command>& commands, std::string& error);
+// Lines longer than this are refused, so one line can never cost more than this much.
+constexpr size_t kMaxScriptLineBytes = 4096;
+
+// The checked commands, packed a few bytes each (never more than their text), so a
+// long recording costs less memory than its file.
+struct Script {
+  std::vector<uint8_t> packed;
+};
+
+// Checks one line (without its newline) and adds its command, if any, to the script.
+// False with a message ("script line 7: unknown command 'jump'") when the line is bad;
+// bytes of the line that are not printable appear in the message as \xHH.
+bool parseScriptLine(std::string_view line, int number, Script& script, std::string& error);
+
+// Every line of a script text through parseScriptLine; false with the first error.
+bool parseScript(std::string_view text, Script& script, std::string& error);
+
+// The command at `at`, moving `at` past it; false at the end of the script.
+bool nextCommand(const Script& script, size_t& at, Command& command);
 
 // Writes a checked `set` into the game state.
 void applySet(const Command& command);
+
+// The text with every byte that is not printable ASCII written as \xHH.
+std::string printable(std::string_view text);
