@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/shell.h"
+#include "shell/screens.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;

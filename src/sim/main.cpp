@@ -7,7 +7,7 @@
 
 #include "fleet/fleet.h"
 #include "platform/headless.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 #include "sim/dump.h"
 #include "sim/script.h"
 
