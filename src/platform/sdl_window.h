@@ -11,6 +11,12 @@
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
 
+// The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
+// the window's channel order) hold for the pictures loaded while they are on, as they
+// are from the start. Off, every picture goes through SDL's plain scaled copy, which
+// draws the same frame: the test of the shortcuts compares the two.
+void useDrawShortcuts(bool on);
+
 struct KeyBinding {
   KeyCode kitCode;
   SDL_Scancode scancode;
