@@ -6,6 +6,7 @@
 // compared pixel for pixel. PIX is the game's picture folder. Needs a display.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,7 @@ constexpr int kHeight = 480;
 
 GameWindow* window = nullptr;
 std::string pixFolder;
+std::string shadedPicture;  // a path of its own: see writeShadedPicture
 std::vector<json> dumpedDraws;  // the draw list of every dump, in script order
 
 // Pictures by file name, loaded as the game loads them: opaque ones whole, blended ones
@@ -43,7 +45,8 @@ class PictureSet {
     Picture*& picture = pictures_[name];
     if (!picture) {
       picture = createPicture();
-      if (!loadImage(picture, (pixFolder + "/" + name).c_str(), true, keepAlpha))
+      const std::string path = name == shadedPicture ? name : pixFolder + "/" + name;
+      if (!loadImage(picture, path.c_str(), true, keepAlpha))
         ADD_FAILURE() << "cannot load " << name;
     }
     return picture;
@@ -89,15 +92,41 @@ std::vector<uint32_t> drawnFrame(const json& draws, bool shortcuts) {
   return pixels;
 }
 
+// The game's pictures are all clear or solid, for which the pre-doubled copy is exact;
+// this one has every level of alpha, so it must keep to the plain doubling.
+bool writeShadedPicture(const std::string& path) {
+  constexpr int kSide = 16;
+  std::vector<uint8_t> rgba(kSide * kSide * 4);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = &rgba[(y * kSide + x) * 4];
+      const bool border = x < 2 || y < 3 || x > 13;
+      const bool rim = x == 2 || y == 3 || x == 13 || y == kSide - 1;  // barely there
+      p[0] = static_cast<uint8_t>(x * 16 + 7);
+      p[1] = static_cast<uint8_t>(255 - y * 16);
+      p[2] = static_cast<uint8_t>(x * y);
+      const int alpha = border ? 0 : rim ? 1 + (x + y) % 3 : (x * kSide + y) * 3 % 256;
+      p[3] = static_cast<uint8_t>(alpha);
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kSide;
+  image.height = kSide;
+  image.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
 // Every sprite picture of the frames at the places the game never quite uses: quarter
 // pixel offsets, sources cut into the clear border or the middle, at scales 1, 2 and 3,
-// stretched one way only, tinted and translucent.
+// stretched one way only, tinted and translucent; and a picture with partly clear pixels.
 json oddPlacements() {
   std::vector<std::string> names;
   for (const json& draws : dumpedDraws)
     for (const json& d : draws)
       if (d[0] == "blend" && std::find(names.begin(), names.end(), d[1]) == names.end())
         names.push_back(d[1]);
+  names.push_back(shadedPicture);
   struct Cut {
     float sx1, sy1, sx2, sy2, w, h;
   };
@@ -226,6 +255,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   pixFolder = argv[2];
+  const std::string frames = argv[1];
+  shadedPicture = frames.substr(0, frames.find_last_of('/') + 1) + "shaded.png";
+  if (!writeShadedPicture(shadedPicture)) {
+    std::fprintf(stderr, "%s: cannot write the picture\n", shadedPicture.c_str());
+    return 2;
+  }
   window = createGameWindow(false, 0);
   if (!openWindow(window, kWidth, kHeight, -1, true, "Vexmarch shortcuts")) {
     destroyGameWindow(window);
