@@ -35,9 +35,9 @@ void drawSelectionMarks(const Building& b) {
   drawSpriteTinted(sprite, b.x - 2, kBuildingTop + 2, kHalo);
   drawSpriteTinted(sprite, b.x + 2, kBuildingTop + 2, kHalo);
   drawSpriteTinted(sprite, b.x + 2, kBuildingTop - 2, kHalo);
-  if (b.type == BuildingType::Tank) drawBox(b.x + 16 - b.range, 0, b.x + 16 + b.range, kGroundTop, kTankBand);
-  if (b.type == BuildingType::PowerStation)
-    drawBox(b.x + 16 - b.range, 0, b.x + 16 + b.range, kGroundTop, kPowerBand);
+  const float centre = b.x + kCellCentre;
+  if (b.type == BuildingType::Tank) drawBox(centre - b.range, 0, centre + b.range, kGroundTop, kTankBand);
+  if (b.type == BuildingType::PowerStation) drawBox(centre - b.range, 0, centre + b.range, kGroundTop, kPowerBand);
 }
 
 // Empty right after the Mine paid, 18 pixels tall when it is due.

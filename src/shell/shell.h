@@ -77,6 +77,7 @@ constexpr float kFieldBottom = 480;  // the field fills the window
 constexpr float kCellWidth = 32;
 constexpr float kFirstCellX = 16;    // cells have left edges 16 + 32k for k = 0..18
 constexpr float kLastCellX = 592;
+constexpr float kCellCentre = kCellWidth / 2;  // from the left edge: where a building's reach is measured
 constexpr float kBuildingTop = 412;  // a building covers x..x+32 by 412..444; its shots leave here
 constexpr float kGroundTop = 444;    // the ground line lies at 444..446, under the buildings
 

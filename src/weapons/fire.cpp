@@ -12,7 +12,6 @@ namespace {
 constexpr float kBeamMuzzleY = 416.0f;
 constexpr float kGunOffset = 15.0f;    // bullets, missiles and the beam
 constexpr float kTruckOffset = 7.0f;   // acid drops
-constexpr float kCellCentre = kCellWidth / 2;  // target band, pulse and discharge
 
 constexpr float kBulletStep = -24.0f;
 constexpr float kSideBulletDx = 8.0f;
