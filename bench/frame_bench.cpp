@@ -14,7 +14,7 @@
 #include "fleet/fleet.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 #include "weapons/weapons.h"
 
 namespace {
@@ -33,7 +33,7 @@ World saved;
 constexpr int kCells = 19;
 constexpr float kLowestRowY = 370.0f;  // just above the ground line: nothing lands
 
-float cellX(int cell) { return 16.0f + 32.0f * static_cast<float>(cell); }
+float cellX(int cell) { return kFirstCellX + kCellWidth * static_cast<float>(cell); }
 
 // Wave 255 is a Swarm of 255 with 721 hit points in rows of 16; the formation is
 // brought down until its lowest row marches just above the ground line.

@@ -106,7 +106,7 @@ TEST_F(AllocTest, PlayFramesNeverAllocate) {
   int busiestPool = 0;
   allocations = 0;
   for (int frame = 0; frame < 4000; ++frame) {
-    game.lives = kStartLives;  // the game goes on however many land
+    game.lives = kNewGameStart.lives;  // the game goes on however many land
     setInput(frame);
     counting = frame > 0;
     updateFrame(game.gameWindow);

@@ -6,11 +6,11 @@
 
 using headless::Draw;
 using headless::DrawOp;
-using Colour = std::array<float, 4>;
+using Rgba = std::array<float, 4>;
 
 namespace {
 
-Colour colour(const Draw& d) { return {d.r, d.g, d.b, d.a}; }
+Rgba colour(const Draw& d) { return {d.r, d.g, d.b, d.a}; }
 
 const std::vector<Draw>& drawnBuildings() {
   headless::clearDraws();
@@ -48,14 +48,14 @@ int findSprite(const std::vector<Draw>& draws, float x, float y) {
   return find(draws, [&](const Draw& d) { return isSprite(d, x, y); });
 }
 
-constexpr Colour kGreen = {0, 1, 0, 0.5f};
-constexpr Colour kLightGreen = {0.6f, 1, 0.6f, 0.5f};
-constexpr Colour kRed = {1, 0, 0, 0.5f};
-constexpr Colour kLightRed = {1, 0.5f, 0.5f, 0.5f};
-constexpr Colour kYellow = {1, 1, 0, 0.5f};
-constexpr Colour kLightYellow = {1, 1, 0.6f, 0.5f};
-constexpr Colour kBlue = {0, 0, 1, 0.5f};
-constexpr Colour kWhite = {1, 1, 1, 1};
+constexpr Rgba kGreen = {0, 1, 0, 0.5f};
+constexpr Rgba kLightGreen = {0.6f, 1, 0.6f, 0.5f};
+constexpr Rgba kRed = {1, 0, 0, 0.5f};
+constexpr Rgba kLightRed = {1, 0.5f, 0.5f, 0.5f};
+constexpr Rgba kYellow = {1, 1, 0, 0.5f};
+constexpr Rgba kLightYellow = {1, 1, 0.6f, 0.5f};
+constexpr Rgba kBlue = {0, 0, 1, 0.5f};
+constexpr Rgba kWhite = {1, 1, 1, 1};
 
 }  // namespace
 
@@ -75,7 +75,7 @@ TEST_F(HudTest, TheMineBarGrowsAsItsCooldownRunsOut) {
     const std::vector<Draw>& d = drawnBuildings();
     const int bar = findRect(d, 218, 444 - c.height, 230, 444);
     ASSERT_GE(bar, 0) << c.cooldown << "/" << c.reload;
-    EXPECT_EQ(colour(d[bar]), (Colour{0, 1, 0, 1}));
+    EXPECT_EQ(colour(d[bar]), (Rgba{0, 1, 0, 1}));
     EXPECT_LT(bar, findSprite(d, 208, 412)) << "the Mine's picture lies over its bar";
   }
 }
@@ -91,7 +91,7 @@ TEST_F(HudTest, ABoostedBuildingIsTintedYellow) {
   EXPECT_EQ(colour(d[plain]), kWhite);
   EXPECT_TRUE(isSprite(d[boosted], 48, 412));
   EXPECT_STREQ(d[boosted].picture, "truck.png");
-  EXPECT_EQ(colour(d[boosted]), (Colour{1, 1, 0, 1}));
+  EXPECT_EQ(colour(d[boosted]), (Rgba{1, 1, 0, 1}));
 }
 
 TEST_F(HudTest, TheSelectedBuildingHasAHaloAndItsReach) {
@@ -99,7 +99,7 @@ TEST_F(HudTest, TheSelectedBuildingHasAHaloAndItsReach) {
     BuildingType type;
     const char* picture;
     bool band;
-    Colour bandColour;
+    Rgba bandColour;
   };
   const Case cases[] = {
       {BuildingType::Tank, "tank.png", true, {0, 1, 1, 0.3f}},
@@ -118,7 +118,7 @@ TEST_F(HudTest, TheSelectedBuildingHasAHaloAndItsReach) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_TRUE(isSprite(d[1 + i], halo[i][0], halo[i][1])) << c.picture << " halo " << i;
       EXPECT_STREQ(d[1 + i].picture, c.picture);
-      EXPECT_EQ(colour(d[1 + i]), (Colour{0, 1, 1, 0.5f}));
+      EXPECT_EQ(colour(d[1 + i]), (Rgba{0, 1, 1, 0.5f}));
     }
     if (c.band) {
       EXPECT_TRUE(isRect(d[5], 32, 0, 96, 444)) << c.picture;
@@ -155,12 +155,12 @@ TEST_F(HudTest, TheGroundLineComesFirstThenLivesThenMoney) {
   game.money = 17;
   const std::vector<Draw>& d = drawnHud();
   EXPECT_TRUE(isRect(d[0], 12, 444, 626, 446));
-  EXPECT_EQ(colour(d[0]), (Colour{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(colour(d[0]), (Rgba{0.5f, 0.5f, 0.5f, 1}));
   for (int i = 0; i < 240; ++i) {
     const Draw& cell = d[21 + i];
     const float bottom = 480.0f - 3 * i;
     EXPECT_TRUE(isRect(cell, 0, bottom - 2, 10, bottom)) << "cell " << i;
-    EXPECT_EQ(colour(cell), (Colour{0.7f, 0.7f, 1.0f, i < 17 ? 1.0f : 0.4f})) << "cell " << i;
+    EXPECT_EQ(colour(cell), (Rgba{0.7f, 0.7f, 1.0f, i < 17 ? 1.0f : 0.4f})) << "cell " << i;
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(HudTest, BuildButtonsShowWhatTheMoneyCoversAndLightUpUnderTheMouse) {
     uint16_t money;
     int mouseX, mouseY;
     int position;
-    Colour box;
+    Rgba box;
     float pictureAlpha;
   };
   const Case cases[] = {
@@ -227,7 +227,7 @@ TEST_F(HudTest, ResearchButtonsShowBoughtAffordableOrNot) {
     uint16_t money;
     bool bought;
     int mouseX;
-    Colour box;
+    Rgba box;
     float pictureAlpha;
   };
   const Case cases[] = {
@@ -283,7 +283,7 @@ TEST_F(HudTest, WhilePlacingOnlyTheGhostIsDrawnOverTheMoney) {
   game.placeType = BuildingType::Launcher;
   struct Case {
     float placeX;
-    Colour ghost;
+    Rgba ghost;
   };
   const Case cases[] = {{112, {0, 1, 0, 0.6f}}, {80, {1, 0, 0, 0.6f}}, {48, {0, 1, 0, 0.6f}}};
   for (const Case& c : cases) {
@@ -330,7 +330,7 @@ TEST_F(HudTest, TheSelectedPanelReplacesTheBars) {
   const int list = findRect(d, 591, 446, 625, 447);
   ASSERT_GE(list, 0);
   EXPECT_TRUE(isRect(d[list + 4], 592, 448, 624, 480));
-  EXPECT_EQ(colour(d[list + 4]), (Colour{0.5f, 0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(colour(d[list + 4]), (Rgba{0.5f, 0.5f, 0.5f, 0.5f}));
   EXPECT_STREQ(d[list + 5].picture, "freeze.png");
   EXPECT_EQ(d[list + 5].a, 0.7f);
   EXPECT_TRUE(isRect(d[list + 6], 555, 446, 589, 447)) << "entry 1 is free";

@@ -54,7 +54,7 @@ TEST_F(ShellTest, ButtonsAndKeysAreReadFromTheDevice) {
 }
 
 TEST_F(ShellTest, TintAppliesToOneSpriteOnly) {
-  drawSpriteTinted(SpriteId::Invader1, 10, 20, 1, 0.5f, 0.25f, 0.8f);
+  drawSpriteTinted(SpriteId::Invader1, 10, 20, {1, 0.5f, 0.25f, 0.8f});
   drawSprite(SpriteId::Invader1, 10, 20);
   drawSpriteAlpha(SpriteId::Tank, 0, 0, 1.0f);
   drawSprite(SpriteId::Tank, 0, 0);
@@ -71,8 +71,8 @@ TEST_F(ShellTest, TintAppliesToOneSpriteOnly) {
 }
 
 TEST_F(ShellTest, BoxesAndSegmentsPassTheirCornersAndColour) {
-  drawBox(1.5f, 2, 30, 40, 0.5f, 0.25f, 1, 0.3f);
-  drawSegment(3, 4, 5, 6, 0, 1, 1, 0.8f);
+  drawBox(1.5f, 2, 30, 40, {0.5f, 0.25f, 1, 0.3f});
+  drawSegment(3, 4, 5, 6, {0, 1, 1, 0.8f});
   const std::vector<Draw>& d = headless::currentDraws();
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].op, DrawOp::Rect);

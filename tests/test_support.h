@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 
 // A fresh game on the headless platform: GameState as at process start (catalogues
 // loaded, sound on), then newGame(), the three tables zeroed, input up, records empty.

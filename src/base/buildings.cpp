@@ -12,7 +12,7 @@ SpriteId buildingSprite(BuildingType type) { return base::kindOf(type).sprite; }
 // Two buildings exactly one cell apart may stand side by side.
 bool isCellFree(float x) {
   for (const Building& b : buildings) {
-    if (b.type != BuildingType::None && b.x > x - base::kCellWidth && b.x < x + base::kCellWidth) return false;
+    if (b.type != BuildingType::None && b.x > x - kCellWidth && b.x < x + kCellWidth) return false;
   }
   return true;
 }
@@ -41,7 +41,7 @@ void placeBuilding(float x, BuildingType type) {
 int buildingAt() {
   for (int i = 0; i < kBuildingSlots; ++i) {
     const Building& b = buildings[i];
-    if (b.type != BuildingType::None && isMouseIn(b.x, base::kBuildingTop, b.x + base::kCellWidth, base::kGroundTop))
+    if (b.type != BuildingType::None && isMouseIn(b.x, kBuildingTop, b.x + kCellWidth, kGroundTop))
       return i + 1;
   }
   return 0;
@@ -54,6 +54,6 @@ void sellSelected() {
   for (int i = 0; i < kUpgradeEntries; ++i) {
     if (b.upgrades[i] != UpgradeId::Free) value += i + 1;
   }
-  game.money = static_cast<uint16_t>(std::min(game.money + value / 2, int{kMoneyCap}));
+  earnMoney(value / 2);
   b.type = BuildingType::None;
 }

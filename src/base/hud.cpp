@@ -5,10 +5,6 @@
 
 namespace {
 
-struct Colour {
-  float r, g, b, a;
-};
-
 constexpr Colour kHalo = {0, 1, 1, 0.5f};
 constexpr Colour kTankBand = {0, 1, 1, 0.3f};
 constexpr Colour kPowerBand = {1, 1, 0, 0.3f};
@@ -23,8 +19,7 @@ constexpr Colour kTakenEntry = {0.5f, 0.5f, 0.5f, 0.5f};
 constexpr float kMineBarFull = 18.5f;
 constexpr float kLifeX = 628;
 constexpr float kLifeSpacing = 24;
-constexpr float kFieldBottom = 480;
-constexpr int kLifePictures = 20;
+constexpr int kLifePictures = kNewGameStart.lives;  // one for each life a game starts with
 constexpr int kMoneyCells = 240;
 constexpr int kPriceCells = 10;
 constexpr float kButtonAlpha = 0.5f;
@@ -32,28 +27,24 @@ constexpr float kDimPicture = 0.7f;
 constexpr float kUpgradeListRight = 592;
 constexpr float kUpgradeListStep = 36;
 
-void box(float x1, float y1, float x2, float y2, Colour c) { drawBox(x1, y1, x2, y2, c.r, c.g, c.b, c.a); }
-
-void tinted(SpriteId id, float x, float y, Colour c) { drawSpriteTinted(id, x, y, c.r, c.g, c.b, c.a); }
-
 // Four pictures shifted by 2 pixels make a cyan halo; a Tank and a PowerStation also
 // show their reach up to the ground.
 void drawSelectionMarks(const Building& b) {
   const SpriteId sprite = buildingSprite(b.type);
-  tinted(sprite, b.x - 2, 410, kHalo);
-  tinted(sprite, b.x - 2, 414, kHalo);
-  tinted(sprite, b.x + 2, 414, kHalo);
-  tinted(sprite, b.x + 2, 410, kHalo);
-  if (b.type == BuildingType::Tank) box(b.x + 16 - b.range, 0, b.x + 16 + b.range, base::kGroundTop, kTankBand);
-  if (b.type == BuildingType::PowerStation)
-    box(b.x + 16 - b.range, 0, b.x + 16 + b.range, base::kGroundTop, kPowerBand);
+  drawSpriteTinted(sprite, b.x - 2, kBuildingTop - 2, kHalo);
+  drawSpriteTinted(sprite, b.x - 2, kBuildingTop + 2, kHalo);
+  drawSpriteTinted(sprite, b.x + 2, kBuildingTop + 2, kHalo);
+  drawSpriteTinted(sprite, b.x + 2, kBuildingTop - 2, kHalo);
+  const float centre = b.x + kCellCentre;
+  if (b.type == BuildingType::Tank) drawBox(centre - b.range, 0, centre + b.range, kGroundTop, kTankBand);
+  if (b.type == BuildingType::PowerStation) drawBox(centre - b.range, 0, centre + b.range, kGroundTop, kPowerBand);
 }
 
 // Empty right after the Mine paid, 18 pixels tall when it is due.
 void drawMineBar(const Building& b) {
   const float h = static_cast<float>(
       static_cast<int>(kMineBarFull - static_cast<float>(b.cooldown) * kMineBarFull / static_cast<float>(b.reload)));
-  box(b.x + 10, base::kGroundTop - h, b.x + 22, base::kGroundTop, kMineBar);
+  drawBox(b.x + 10, kGroundTop - h, b.x + 22, kGroundTop, kMineBar);
 }
 
 // The column fills from the bottom; lost lives fade from the top down.
@@ -72,7 +63,7 @@ void drawLives() {
 void drawCellBar(int count, int lit, float x, float bottom) {
   for (int i = 0; i < count; ++i) {
     const float top = bottom - 2 - static_cast<float>(3 * i);
-    box(x, top, x + 10, bottom - static_cast<float>(3 * i), {0.7f, 0.7f, 1.0f, i < lit ? 1.0f : 0.4f});
+    drawBox(x, top, x + 10, bottom - static_cast<float>(3 * i), {0.7f, 0.7f, 1.0f, i < lit ? 1.0f : 0.4f});
   }
 }
 
@@ -80,18 +71,18 @@ void drawCellBar(int count, int lit, float x, float bottom) {
 void drawMoneyBar() { drawCellBar(kMoneyCells, game.money, 0, kFieldBottom); }
 
 void drawButtonFrame(float x, float y) {
-  box(x - 1, y - 2, x + 33, y - 1, kFrame);
-  box(x - 1, y + 33, x + 33, y + 34, kFrame);
-  box(x - 2, y - 1, x - 1, y + 33, kFrame);
-  box(x + 33, y - 1, x + 34, y + 33, kFrame);
+  drawBox(x - 1, y - 2, x + 33, y - 1, kFrame);
+  drawBox(x - 1, y + 33, x + 33, y + 34, kFrame);
+  drawBox(x - 2, y - 1, x - 1, y + 33, kFrame);
+  drawBox(x + 33, y - 1, x + 34, y + 33, kFrame);
 }
 
 // Green when the money covers the price, red otherwise; lighter under the mouse.
 void drawBuyButton(float x, float y, SpriteId picture, uint8_t price, bool hover) {
   drawButtonFrame(x, y);
   Colour c = hover ? Colour{1, 0.5f, 0.5f, kButtonAlpha} : Colour{1, 0, 0, kButtonAlpha};
-  if (price <= game.money) c = hover ? Colour{0.6f, 1, 0.6f, kButtonAlpha} : Colour{0, 1, 0, kButtonAlpha};
-  box(x, y, x + 32, y + 32, c);
+  if (canAfford(price)) c = hover ? Colour{0.6f, 1, 0.6f, kButtonAlpha} : Colour{0, 1, 0, kButtonAlpha};
+  drawBox(x, y, x + 32, y + 32, c);
   drawSpriteAlpha(picture, x, y, hover ? 1.0f : kDimPicture);
   if (price > 0) drawCellBar(kPriceCells, price, x + 36, y + 32);
 }
@@ -103,17 +94,17 @@ void drawResearchButton(float x, float y, SpriteId picture, bool bought, bool ho
   Colour c = hover ? Colour{1, 0.5f, 0.5f, kButtonAlpha} : Colour{1, 0, 0, kButtonAlpha};
   if (bought) {
     c = {0, 0, 1, kButtonAlpha};
-  } else if (game.money >= base::kResearchPrice) {
+  } else if (canAfford(base::kResearchPrice)) {
     c = hover ? Colour{1, 1, 0.6f, kButtonAlpha} : Colour{1, 1, 0, kButtonAlpha};
   }
-  box(x, y, x + 32, y + 32, c);
+  drawBox(x, y, x + 32, y + 32, c);
   drawSpriteAlpha(picture, x, y, hover && !bought ? 1.0f : kDimPicture);
 }
 
 void drawUpgradeEntry(float x, float y, UpgradeId id) {
   drawButtonFrame(x, y);
   if (id == UpgradeId::Free) return;
-  box(x, y, x + 32, y + 32, kTakenEntry);
+  drawBox(x, y, x + 32, y + 32, kTakenEntry);
   drawSpriteAlpha(base::upgradeLabel(id), x, y, kDimPicture);
 }
 
@@ -136,7 +127,7 @@ void drawIdleBars() {
 }
 
 void drawGhost() {
-  tinted(buildingSprite(game.placeType), game.placeX, base::kBuildingTop,
+  drawSpriteTinted(buildingSprite(game.placeType), game.placeX, kBuildingTop,
          isCellFree(game.placeX) ? kGhostFree : kGhostTaken);
 }
 
@@ -166,15 +157,15 @@ void drawBuildings() {
     if (b.type == BuildingType::Mine) drawMineBar(b);
     if (b.type == BuildingType::None) continue;
     if (b.boostFrames != 0) {
-      tinted(buildingSprite(b.type), b.x, base::kBuildingTop, kBoosted);
+      drawSpriteTinted(buildingSprite(b.type), b.x, kBuildingTop, kBoosted);
     } else {
-      drawSprite(buildingSprite(b.type), b.x, base::kBuildingTop);
+      drawSprite(buildingSprite(b.type), b.x, kBuildingTop);
     }
   }
 }
 
 void drawHud() {
-  box(12, base::kGroundTop, 626, 446, kGround);
+  drawBox(12, kGroundTop, 626, 446, kGround);
   drawLives();
   drawMoneyBar();
   switch (game.uiMode) {

@@ -5,15 +5,15 @@
 
 namespace {
 
-constexpr int kFirstCell = 16;
-constexpr int kLastCell = 592;
-constexpr int kCellStep = 32;
+constexpr int kFirstCell = static_cast<int>(kFirstCellX);
+constexpr int kLastCell = static_cast<int>(kLastCellX);
+constexpr int kCellStep = static_cast<int>(kCellWidth);
 
 // A click on a build button is used up even when the money does not cover it.
 void idleClick() {
   const BuildingType type = buildButtonAt();
   if (type != BuildingType::None) {
-    if (game.money >= buildPrice(type)) {
+    if (canAfford(buildPrice(type))) {
       game.uiMode = UiMode::Placing;
       game.placeType = type;
       playSound(SoundId::Select);
@@ -38,14 +38,13 @@ void idleClick() {
 // Only the mouse x counts: a click on the bottom bar places too.
 void placingInput(bool leftClick, bool rightClick) {
   const uint8_t price = buildPrice(game.placeType);
-  if (game.money < price) {
+  if (!canAfford(price)) {
     game.uiMode = UiMode::Idle;
     playSound(SoundId::NoMoney);
   } else if (rightClick) {
     game.uiMode = UiMode::Idle;
     playSound(SoundId::Cancel);
-  } else if (leftClick && isCellFree(game.placeX)) {
-    game.money = static_cast<uint16_t>(game.money - price);
+  } else if (leftClick && isCellFree(game.placeX) && spendMoney(price)) {
     placeBuilding(game.placeX, game.placeType);
     playSound(SoundId::Place);
   }
@@ -90,7 +89,6 @@ void updateBaseInput() {
   const bool left = isMouseDown(0);
   const bool right = isMouseDown(1);
   snapPlaceX();
-  fastForwardCheck();
   const bool leftClick = left && game.prevLeftDown == 0;
   const bool rightClick = right && game.prevRightDown == 0;
   switch (game.uiMode) {

@@ -13,10 +13,7 @@
 namespace base {
 
 constexpr int kBarPositions = 6;
-constexpr float kCellWidth = 32;
-constexpr float kBuildingTop = 412;  // a building covers x..x+32 by 412..444
-constexpr float kGroundTop = 444;
-constexpr uint16_t kResearchPrice = 160;
+constexpr uint16_t kResearchPrice = kMoneyCap;  // every item takes a full money bar
 
 struct BuildingKind {
   BuildingType type;
@@ -72,7 +69,7 @@ struct BarPosition {
 };
 
 constexpr float kBarTop = 448;
-constexpr float kBarBottom = 480;
+constexpr float kBarBottom = kFieldBottom;
 
 constexpr std::array<BarPosition, kBarPositions> kBuildBarPositions{{
     {.drawX = 15, .hitLeft = 15, .hitRight = 47},

@@ -40,17 +40,12 @@ void applyUpgrade(Building& b, UpgradeId id) {
 // refilled at the current price.
 void buyUpgrade(UpgradeId id) {
   Building& b = base::selectedBuilding();
-  if (game.money < b.upgradePrice) {
-    playSound(SoundId::NoMoney);
-    return;
-  }
   const auto entry = std::find(b.upgrades.begin(), b.upgrades.end(), UpgradeId::Free);
-  if (entry == b.upgrades.end()) {
+  if (entry == b.upgrades.end() || !spendMoney(b.upgradePrice)) {
     playSound(SoundId::NoMoney);
     return;
   }
   *entry = id;
-  game.money = static_cast<uint16_t>(game.money - b.upgradePrice);
   if (b.upgradePrice < kTopUpgradePrice) ++b.upgradePrice;
   applyUpgrade(b, id);
   playSound(SoundId::Upgrade);
@@ -65,10 +60,9 @@ int researchButtonAt() {
 
 // Every item takes a full money bar.
 void buyResearch(ResearchId id) {
-  if (game.money >= base::kResearchPrice) {
+  if (spendMoney(base::kResearchPrice)) {
     playSound(SoundId::Research);
     game.research[static_cast<int>(id)] = 1;
-    game.money = static_cast<uint16_t>(game.money - base::kResearchPrice);
   } else {
     playSound(SoundId::NoMoney);
   }

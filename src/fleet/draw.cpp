@@ -2,12 +2,6 @@
 #include "fleet/fleet.h"
 #include "fleet/kinds.h"
 
-namespace {
-
-constexpr uint8_t kSecondPicturePhase = 32;
-
-}  // namespace
-
 void drawFleet() {
   for (const Invader& invader : invaders)
     if (invader.hp != 0) drawInvader(invader);
@@ -22,6 +16,5 @@ void drawInvader(const Invader& invader) {
   bool acid = invader.acidFrames != 0;
   bool frozen = invader.frozenFrames != 0;
   drawSpriteTinted(static_cast<SpriteId>(picture), invader.x, invader.y,
-                   acid || frozen ? ratio : 1.0f, acid ? 1.0f : ratio, frozen ? 1.0f : ratio,
-                   1.0f);
+                   {acid || frozen ? ratio : 1.0f, acid ? 1.0f : ratio, frozen ? 1.0f : ratio, 1.0f});
 }

@@ -17,6 +17,7 @@ struct Invader {
   int32_t maxHp;
 };
 
+constexpr uint8_t kSecondPicturePhase = 32;
 constexpr int kInvaderSlots = 256;
 constexpr float kInvaderSize = 32.0f;  // the box; distances are measured from its centre
 constexpr float kInvaderHalf = 16.0f;

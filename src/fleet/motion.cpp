@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kRightTurnLine = 592.0f;
 constexpr float kLeftTurnLine = 16.0f;
-constexpr float kGroundLine = 380.0f;
+constexpr float kLandingLine = kBuildingTop - kInvaderSize;  // 380: the box reaches the buildings' row
 constexpr float kTurnDrop = 32.0f;
 constexpr float kTurnDescentOrder = 1.0f;
 constexpr int kWavesPerShorterDescent = 6;
@@ -95,7 +95,7 @@ void moveInvader(Invader& invader) {
   else if (invader.x < kLeftTurnLine && game.fleetDx < 0.0f && game.nextFleetDx < 0.0f)
     turnFleet(-game.fleetDx, kTurnDescentOrder);
 
-  if (invader.y > kGroundLine) landInvader(invader);
+  if (invader.y > kLandingLine) landInvader(invader);
 }
 
 // A turn drops the fleet 32 pixels over N - 1 frames; N shrinks with the wave and a

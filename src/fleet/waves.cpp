@@ -12,7 +12,6 @@ constexpr float kFirstColumnX = 32.0f;
 constexpr float kRowEndX = 576.0f;
 constexpr float kRowWidthEstimate = 544.0f;
 constexpr float kRowPitch = 32.0f;
-constexpr uint8_t kSecondPicturePhase = 32;
 constexpr int32_t kOpeningDescentFrames = 30;
 constexpr float kOpeningDescentStep = 32.0f / 30.0f;
 constexpr int kMaxWaveCount = 255;
@@ -33,7 +32,7 @@ void advanceWave() {
   if (!isFleetEmpty() || game.lives == 0) return;
   game.wave = static_cast<uint8_t>(game.wave + 1);
   int w = game.wave;
-  game.money = static_cast<uint16_t>(std::min<int>(kMoneyCap, game.money + w / 2));
+  earnMoney(w / 2);
 
   int count = 2 * w;
   float speed = 0.2f + 0.04f * static_cast<float>(w);

@@ -53,7 +53,7 @@ const InputSnapshot& inputSnapshot() { return snapshot; }
 
 bool keyHeld(int keyCode) {
   for (size_t i = 0; i < kKeyBindings.size(); ++i)
-    if (kKeyBindings[i].kitCode == keyCode) return snapshot.keys[i];
+    if (static_cast<int>(kKeyBindings[i].kitCode) == keyCode) return snapshot.keys[i];
   return false;
 }
 

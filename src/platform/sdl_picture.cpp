@@ -21,6 +21,8 @@ namespace {
 // go without one.
 constexpr int kMaxDoubledSide = 64;
 
+bool shortcutsOn = true;
+
 Uint8 toByte(float value) {
   return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
@@ -131,6 +133,8 @@ void freeTexture(Picture* picture) {
 
 }  // namespace
 
+void useDrawShortcuts(bool on) { shortcutsOn = on; }
+
 Picture* createPicture() { return new Picture; }
 
 // Without keepAlpha the picture is opaque; the game's pictures are all 8 bits per channel
@@ -142,15 +146,15 @@ bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
   SDL_Renderer* renderer = sdlRenderer();
   if (!renderer) return false;
   if (!keepAlpha) makeOpaque(image);
-  const Uint32 format = textureFormat(keepAlpha);
+  const Uint32 format = shortcutsOn ? textureFormat(keepAlpha) : Uint32{SDL_PIXELFORMAT_RGBA32};
   picture->texture = makeTexture(renderer, image, format);
   if (!picture->texture) {
     std::fprintf(stderr, "vexmarch: %s: cannot make a texture: %s\n", path, SDL_GetError());
     return false;
   }
   SDL_RendererInfo info;
-  picture->trimCopies =
-      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  picture->trimCopies = shortcutsOn && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                        (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   picture->shown = shownPart(image);
   // Without it the picture is drawn the slower way, to the same pixels.
   if (picture->trimCopies && keepAlpha && image.width <= kMaxDoubledSide &&

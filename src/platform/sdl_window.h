@@ -6,20 +6,28 @@
 
 #include <array>
 
+#include "platform/keys.h"
+
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
 
+// The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
+// the window's channel order) hold for the pictures loaded while they are on, as they
+// are from the start. Off, every picture goes through SDL's plain scaled copy, which
+// draws the same frame: the test of the shortcuts compares the two.
+void useDrawShortcuts(bool on);
+
 struct KeyBinding {
-  int kitCode;
+  KeyCode kitCode;
   SDL_Scancode scancode;
   const char* name;  // as vexmarch-sim's script names the key
 };
 
 constexpr std::array<KeyBinding, 4> kKeyBindings{{
-    {.kitCode = 4, .scancode = SDL_SCANCODE_SPACE, .name = "space"},
-    {.kitCode = 24, .scancode = SDL_SCANCODE_ESCAPE, .name = "escape"},
-    {.kitCode = 41, .scancode = SDL_SCANCODE_Q, .name = "q"},
-    {.kitCode = 43, .scancode = SDL_SCANCODE_S, .name = "s"},
+    {.kitCode = KeyCode::Space, .scancode = SDL_SCANCODE_SPACE, .name = "space"},
+    {.kitCode = KeyCode::Escape, .scancode = SDL_SCANCODE_ESCAPE, .name = "escape"},
+    {.kitCode = KeyCode::Q, .scancode = SDL_SCANCODE_Q, .name = "q"},
+    {.kitCode = KeyCode::S, .scancode = SDL_SCANCODE_S, .name = "s"},
 }};
 
 // The devices as the game reads them through a whole frame, so that a recording of

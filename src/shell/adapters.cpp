@@ -20,21 +20,21 @@ void drawSprite(SpriteId id, float x, float y) {
 }
 
 void drawSpriteAlpha(SpriteId id, float x, float y, float alpha) {
-  drawSpriteTinted(id, x, y, 1, 1, 1, alpha);
+  drawSpriteTinted(id, x, y, {1, 1, 1, alpha});
 }
 
-void drawSpriteTinted(SpriteId id, float x, float y, float r, float g, float b, float a) {
+void drawSpriteTinted(SpriteId id, float x, float y, const Colour& tint) {
   Picture* picture = game.sprites[static_cast<uint8_t>(id)];
-  setTint(picture, r, g, b, a);
+  setTint(picture, tint.r, tint.g, tint.b, tint.a);
   drawSprite(id, x, y);
   setTint(picture, 1, 1, 1, 1);  // never leaks into later drawing
 }
 
 // Plain shapes go through the first sprite's picture; its image plays no part.
-void drawBox(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
-  fillRect(game.sprites[0], x1, y1, x2, y2, r, g, b, a);
+void drawBox(float x1, float y1, float x2, float y2, const Colour& c) {
+  fillRect(game.sprites[0], x1, y1, x2, y2, c.r, c.g, c.b, c.a);
 }
 
-void drawSegment(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
-  drawLine(game.sprites[0], x1, y1, x2, y2, r, g, b, a);
+void drawSegment(float x1, float y1, float x2, float y2, const Colour& c) {
+  drawLine(game.sprites[0], x1, y1, x2, y2, c.r, c.g, c.b, c.a);
 }

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 
 namespace {
 

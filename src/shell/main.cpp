@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/best_waves.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--scores") return printBestWaves();

@@ -1,7 +1,7 @@
 #include "base/base.h"
 #include "fleet/fleet.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 #include "weapons/weapons.h"
 
 namespace {
@@ -57,6 +57,18 @@ void runGameOver(GameWindow* window) {
   }
 }
 
+// Space held gives the 60 cap, otherwise 30; the window changes only with frameRate.
+void fastForwardCheck() {
+  const bool fast = isKeyDown(KeyCode::Space);
+  if (fast && game.frameRate != kFastFrameRate) {
+    game.frameRate = kFastFrameRate;
+    setFrameCap(game.gameWindow, kFastFrameRate);
+  } else if (!fast && game.frameRate != kNormalFrameRate) {
+    game.frameRate = kNormalFrameRate;
+    setFrameCap(game.gameWindow, kNormalFrameRate);
+  }
+}
+
 }  // namespace
 
 void newGame() {
@@ -66,21 +78,11 @@ void newGame() {
   clearFleet();
 }
 
-void fastForwardCheck() {
-  const bool fast = isKeyDown(KeyCode::Space);
-  if (fast && game.frameRate != 60) {
-    game.frameRate = 60;
-    setFrameCap(game.gameWindow, 60);
-  } else if (!fast && game.frameRate != 30) {
-    game.frameRate = 30;
-    setFrameCap(game.gameWindow, 30);
-  }
-}
-
 void updateFrame(GameWindow*) {
   advanceWave();
   updateFleet();
   updateBaseInput();
+  fastForwardCheck();
   updateProjectiles();
   tickBuildings();
   const bool soundKey = isKeyDown(KeyCode::S);

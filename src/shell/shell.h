@@ -1,11 +1,13 @@
-// The game shell: the types every subsystem shares, the one GameState record, the
-// sprite and sound catalogue, the input and drawing adapters, the random source and
-// the screens. Game code outside src/shell reads input, draws and plays sounds only
-// through what this header offers.
+// The ground floor every subsystem stands on: the shared types, the one GameState
+// record, the sound catalogue, the input and drawing adapters and the random source.
+// Game code outside src/shell reads input, draws and plays sounds only through what
+// this header offers. The screens that run the game sit above, in shell/screens.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "platform/keys.h"
 
 struct GameWindow;
 struct Picture;
@@ -39,9 +41,6 @@ enum class SoundId : uint8_t {
 };
 constexpr int kSounds = 18;
 
-// The kit's key numbers for the four keys the game reads.
-enum class KeyCode : int { Space = 4, Escape = 24, Q = 41, S = 43 };
-
 // Every value of the game outside the three slot tables, in the order of the design.
 struct GameState {
   int32_t descentFrames = 0;
@@ -72,13 +71,39 @@ struct GameState {
 
 extern GameState game;
 
-constexpr uint16_t kMoneyCap = 160;
-constexpr uint8_t kStartLives = 20;
+// The field, and the row of nineteen cells above the ground line where buildings stand.
+constexpr float kFieldWidth = 640;
+constexpr float kFieldBottom = 480;  // the field fills the window
+constexpr float kCellWidth = 32;
+constexpr float kFirstCellX = 16;    // cells have left edges 16 + 32k for k = 0..18
+constexpr float kLastCellX = 592;
+constexpr float kCellCentre = kCellWidth / 2;  // from the left edge: where a building's reach is measured
+constexpr float kBuildingTop = 412;  // a building covers x..x+32 by 412..444; its shots leave here
+constexpr float kGroundTop = 444;    // the ground line lies at 444..446, under the buildings
+
+constexpr uint8_t kNormalFrameRate = 30;
+constexpr uint8_t kFastFrameRate = 60;  // while Space is held
+
+// What a new game starts with; the wave is the one before the first wave the game plays.
+struct NewGameStart {
+  uint8_t lives;
+  uint16_t money;
+  uint8_t wave;
+  uint8_t frameRate;
+};
+constexpr NewGameStart kNewGameStart{.lives = 20, .money = 15, .wave = 4, .frameRate = kNormalFrameRate};
 
 inline bool owns(ResearchId id) { return game.research[static_cast<int>(id)] != 0; }
 
 // New-game reset of the base values (the tables are cleared by newGame).
 void resetBaseState();
+
+// The money rule: every income stops at the cap, whatever would pass it is lost, and
+// nothing is bought that the money does not cover.
+constexpr uint16_t kMoneyCap = 160;
+void earnMoney(int amount);
+bool canAfford(int price);
+bool spendMoney(int price);  // takes the price if it is covered, otherwise takes nothing
 
 // The game's pseudo-random sequence: 0..32767, the same on every platform and run.
 struct RandomSource {
@@ -90,10 +115,6 @@ struct RandomSource {
 int drawRandom();
 
 // Catalogue.
-void loadSounds();
-void loadSprites();
-void releaseSounds();
-void releaseSprites();
 void playSound(SoundId id);
 void toggleSound();
 
@@ -105,20 +126,11 @@ float mouseY();
 bool isMouseIn(float x1, float y1, float x2, float y2);  // all four edges inclusive
 
 // Drawing adapters; a sprite is the 16x16 top-left of its picture doubled to 32x32.
+struct Colour {
+  float r, g, b, a;
+};
 void drawSprite(SpriteId id, float x, float y);
 void drawSpriteAlpha(SpriteId id, float x, float y, float alpha);
-void drawSpriteTinted(SpriteId id, float x, float y, float r, float g, float b, float a);
-void drawBox(float x1, float y1, float x2, float y2, float r, float g, float b, float a);
-void drawSegment(float x1, float y1, float x2, float y2, float r, float g, float b, float a);
-
-// Screens and the frame.
-// False when no window could be opened: the program then ends with a message.
-bool startUp(const char* commandLine);
-void runTitle(GameWindow* window);
-void shutDown();
-void runGame(GameWindow* window);
-void newGame();
-void updateFrame(GameWindow* window);
-void drawFrame(GameWindow* window);
-// Space held gives the 60 cap, otherwise 30; the window changes only with frameRate.
-void fastForwardCheck();
+void drawSpriteTinted(SpriteId id, float x, float y, const Colour& tint);
+void drawBox(float x1, float y1, float x2, float y2, const Colour& c);
+void drawSegment(float x1, float y1, float x2, float y2, const Colour& c);

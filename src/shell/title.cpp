@@ -1,7 +1,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 
 namespace {
 
@@ -71,9 +71,10 @@ bool titleInput(GameWindow* window) {
 
 bool startUp(const char* commandLine) {
   game.gameWindow = createGameWindow(std::string(commandLine) == "opengl", 0);
-  if (!game.gameWindow || !openWindow(game.gameWindow, 640, 480, -1, true, "Vexmarch"))
+  if (!game.gameWindow || !openWindow(game.gameWindow, static_cast<int>(kFieldWidth),
+                                      static_cast<int>(kFieldBottom), -1, true, "Vexmarch"))
     return false;
-  setFrameCap(game.gameWindow, 30);
+  setFrameCap(game.gameWindow, kNormalFrameRate);
   loadSounds();
   loadSprites();
   return true;

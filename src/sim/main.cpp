@@ -11,7 +11,7 @@
 #include "fleet/fleet.h"
 #include "platform/headless.h"
 #include "platform/recording.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 #include "sim/dump.h"
 #include "sim/script.h"
 

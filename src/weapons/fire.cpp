@@ -8,13 +8,10 @@
 
 namespace {
 
-// Shots leave a building from its muzzle above the cell; the beam from a little lower.
-constexpr float kMuzzleY = 412.0f;
+// Shots leave a building at its top edge (kBuildingTop); the beam a little lower.
 constexpr float kBeamMuzzleY = 416.0f;
 constexpr float kGunOffset = 15.0f;    // bullets, missiles and the beam
 constexpr float kTruckOffset = 7.0f;   // acid drops
-constexpr float kCellCentre = 16.0f;   // target band, pulse and discharge
-constexpr float kCellWidth = 32.0f;
 
 constexpr float kBulletStep = -24.0f;
 constexpr float kSideBulletDx = 8.0f;
@@ -43,11 +40,11 @@ uint8_t shotDamage(const Building& b) {
 
 void fireGunTower(const Building& b) {
   const float x = b.x + kGunOffset;
-  spawnProjectile(ProjectileKind::Bullet, x, kMuzzleY, 0.0f, kBulletStep, shotDamage(b), 0.0f);
+  spawnProjectile(ProjectileKind::Bullet, x, kBuildingTop, 0.0f, kBulletStep, shotDamage(b), 0.0f);
   if (!owns(ResearchId::Triple)) return;
   const auto side = static_cast<uint8_t>((b.power + b.boost) / 4 + 1);
-  spawnProjectile(ProjectileKind::Bullet, x, kMuzzleY, -kSideBulletDx, kSideBulletDy, side, 0.0f);
-  spawnProjectile(ProjectileKind::Bullet, x, kMuzzleY, kSideBulletDx, kSideBulletDy, side, 0.0f);
+  spawnProjectile(ProjectileKind::Bullet, x, kBuildingTop, -kSideBulletDx, kSideBulletDy, side, 0.0f);
+  spawnProjectile(ProjectileKind::Bullet, x, kBuildingTop, kSideBulletDx, kSideBulletDy, side, 0.0f);
 }
 
 // The beam's damage is dealt here and now, whether or not the pool had room for
@@ -73,7 +70,7 @@ void firePowerStation(const Building& b) {
 }
 
 void fireTruck(const Building& b) {
-  const int32_t slot = spawnProjectile(ProjectileKind::AcidDrop, b.x + kTruckOffset, kMuzzleY,
+  const int32_t slot = spawnProjectile(ProjectileKind::AcidDrop, b.x + kTruckOffset, kBuildingTop,
                                        0.0f, kAcidDropStep, shotDamage(b), b.range);
   if (slot >= 0) projectiles[slot].effectFrames = b.effectFrames;
   playSound(SoundId::TruckShoot);
@@ -83,8 +80,7 @@ void fireTruck(const Building& b) {
 // next frame. A boosted Mine pays twice, still never past the cap.
 bool runMine(const Building& b) {
   if (game.money >= kMoneyCap) return false;
-  ++game.money;
-  if (b.boost != 0 && game.money < kMoneyCap) ++game.money;
+  earnMoney(b.boost != 0 ? 2 : 1);
   playSound(SoundId::Mine);
   return true;
 }
@@ -155,7 +151,7 @@ void fireBuilding(Building& building, uint16_t target) {
   switch (building.type) {
     case BuildingType::GunTower: fireGunTower(building); break;
     case BuildingType::Launcher:
-      spawnProjectile(ProjectileKind::Missile, building.x + kGunOffset, kMuzzleY, 0.0f,
+      spawnProjectile(ProjectileKind::Missile, building.x + kGunOffset, kBuildingTop, 0.0f,
                       kMissileStep, shotDamage(building), building.range);
       break;
     case BuildingType::Tank: fireTank(building, target); break;

@@ -5,10 +5,6 @@
 
 namespace {
 
-struct Colour {
-  float r, g, b, a;
-};
-
 constexpr Colour kShotWhite{.r = 1.0f, .g = 1.0f, .b = 1.0f, .a = 1.0f};
 constexpr Colour kAcidGreen{.r = 0.0f, .g = 1.0f, .b = 0.0f, .a = 1.0f};
 constexpr Colour kShardCyan{.r = 0.3f, .g = 1.0f, .b = 1.0f, .a = 1.0f};
@@ -21,42 +17,34 @@ constexpr Colour kDischargeYellow{.r = 1.0f, .g = 1.0f, .b = 0.0f, .a = 0.6f};
 // A bullet of damage 3 or less is a 2 by 10 bar; each point above widens it by 2.
 constexpr int kBulletBaseDamage = 3;
 
-void box(float x1, float y1, float x2, float y2, const Colour& c) {
-  drawBox(x1, y1, x2, y2, c.r, c.g, c.b, c.a);
-}
-
-void segment(float x1, float y1, float x2, float y2, const Colour& c) {
-  drawSegment(x1, y1, x2, y2, c.r, c.g, c.b, c.a);
-}
-
 void drawBullet(const Projectile& p) {
   const float h = static_cast<float>(std::max(p.damage - kBulletBaseDamage, 0));
-  box(p.x - h, p.y, p.x + h + 2.0f, p.y + 10.0f + h, kShotWhite);
+  drawBox(p.x - h, p.y, p.x + h + 2.0f, p.y + 10.0f + h, kShotWhite);
 }
 
 void drawMissile(const Projectile& p) {
   const float h = static_cast<float>(p.damage / 2);
-  box(p.x - h, p.y - h, p.x + h + 2.0f, p.y + h + 2.0f, kShotWhite);
+  drawBox(p.x - h, p.y - h, p.x + h + 2.0f, p.y + h + 2.0f, kShotWhite);
 }
 
 void drawBeam(const Projectile& p) {
-  segment(p.x - 2.0f, p.y, p.vx, p.vy, kBeamEdge);
-  segment(p.x + 2.0f, p.y, p.vx, p.vy, kBeamEdge);
-  segment(p.x, p.y, p.vx, p.vy, kBeamCore);
+  drawSegment(p.x - 2.0f, p.y, p.vx, p.vy, kBeamEdge);
+  drawSegment(p.x + 2.0f, p.y, p.vx, p.vy, kBeamEdge);
+  drawSegment(p.x, p.y, p.vx, p.vy, kBeamCore);
 }
 
 void drawFlash(const Projectile& p, const Colour& c) {
-  box(p.x - p.param, p.y - p.param, p.x + p.param, p.y + p.param, c);
+  drawBox(p.x - p.param, p.y - p.param, p.x + p.param, p.y + p.param, c);
 }
 
 void drawFreezeShard(const Projectile& p) {
-  box(p.x - 5.0f, p.y - 1.0f, p.x + 6.0f, p.y + 2.0f, kShardCyan);
+  drawBox(p.x - 5.0f, p.y - 1.0f, p.x + 6.0f, p.y + 2.0f, kShardCyan);
 }
 
 void drawAcidDrop(const Projectile& p) {
-  box(p.x - 1.0f, p.y, p.x + 2.0f, p.y + 10.0f, kShotWhite);
-  box(p.x - 4.0f, p.y + 3.0f, p.x - 1.0f, p.y + 13.0f, kAcidGreen);
-  box(p.x + 2.0f, p.y + 3.0f, p.x + 5.0f, p.y + 13.0f, kAcidGreen);
+  drawBox(p.x - 1.0f, p.y, p.x + 2.0f, p.y + 10.0f, kShotWhite);
+  drawBox(p.x - 4.0f, p.y + 3.0f, p.x - 1.0f, p.y + 13.0f, kAcidGreen);
+  drawBox(p.x + 2.0f, p.y + 3.0f, p.x + 5.0f, p.y + 13.0f, kAcidGreen);
 }
 
 }  // namespace

@@ -7,11 +7,12 @@ std::array<Projectile, kProjectileSlots> projectiles{};
 
 namespace {
 
-// A shot is freed only once it is strictly beyond these lines.
-constexpr float kFieldTop = -32.0f;
-constexpr float kFieldLeft = -32.0f;
-constexpr float kFieldRight = 672.0f;
-constexpr float kFieldBottom = 512.0f;
+// A shot is freed only once it is strictly beyond these lines, 32 pixels outside the field.
+constexpr float kShotMargin = 32.0f;
+constexpr float kShotTopLine = -kShotMargin;
+constexpr float kShotLeftLine = -kShotMargin;
+constexpr float kShotRightLine = kFieldWidth + kShotMargin;
+constexpr float kShotBottomLine = kFieldBottom + kShotMargin;
 
 constexpr float kFlashShrink = 0.8f;
 
@@ -28,7 +29,7 @@ void move(Projectile& p) {
 }
 
 bool beyondTopOrSides(const Projectile& p) {
-  return p.y < kFieldTop || p.x < kFieldLeft || p.x > kFieldRight;
+  return p.y < kShotTopLine || p.x < kShotLeftLine || p.x > kShotRightLine;
 }
 
 void turnIntoFlash(Projectile& p, ProjectileKind flash) {
@@ -39,7 +40,7 @@ void turnIntoFlash(Projectile& p, ProjectileKind flash) {
 void updateBullet(Projectile& p) {
   move(p);
   // No side limit: side bullets that leave the field are freed at the top.
-  if (p.y < kFieldTop || hitInvaderAt(p.x, p.y, p.damage)) freeSlot(p);
+  if (p.y < kShotTopLine || hitInvaderAt(p.x, p.y, p.damage)) freeSlot(p);
 }
 
 void updateMissile(Projectile& p) {
@@ -51,7 +52,7 @@ void updateMissile(Projectile& p) {
     blastInvaders(p.x, p.y, radius, p.damage);
     turnIntoFlash(p, ProjectileKind::BlastFlash);
   }
-  if (beyondTopOrSides(p) || p.y > kFieldBottom) freeSlot(p);
+  if (beyondTopOrSides(p) || p.y > kShotBottomLine) freeSlot(p);
 }
 
 void updateBeam(Projectile& p) {

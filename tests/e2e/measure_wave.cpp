@@ -16,14 +16,12 @@
 #include "base/base.h"
 #include "fleet/fleet.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 
 namespace {
 
 constexpr uint8_t kWaveBeforeSwarm = 126;  // wave 127 is a Swarm: 508 invaders, capped at 255
 constexpr int kCells = 19;
-constexpr float kFirstCellX = 16;
-constexpr float kCellWidth = 32;
 
 // Two upgrades each type offers, bought in turn until the list is full.
 struct BuildPlan {
@@ -84,7 +82,7 @@ int main(int argc, char** argv) {
   while (!quitRequested(game.gameWindow) && (frameLimit == 0 || frames < frameLimit)) {
     // A cleared wave brings the same Swarm again, and no landing ends the game.
     if (isFleetEmpty()) game.wave = kWaveBeforeSwarm;
-    game.lives = kStartLives;
+    game.lives = kNewGameStart.lives;
     const double start = cpuSeconds();
     if (stillFrom == 0 || frames < stillFrom) updateFrame(game.gameWindow);
     const double updated = cpuSeconds();

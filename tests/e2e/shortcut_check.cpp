@@ -1,0 +1,272 @@
+// usage: vexmarch-shortcut-check FRAMES PIX [GTEST OPTIONS]
+// The software renderer's shortcuts (trimmed copies, pre-doubled pictures, pictures in
+// the window's channel order) must draw what SDL's plain scaled copy draws. FRAMES is
+// vexmarch-sim's output for shortcut_frames.script; each dumped draw list is replayed
+// through the real SDL platform with the shortcuts on and off, and the two frames are
+// compared pixel for pixel. PIX is the game's picture folder. Needs a display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+GameWindow* window = nullptr;
+std::string pixFolder;
+std::string shadedPicture;  // a path of its own: see writeShadedPicture
+std::vector<json> dumpedDraws;  // the draw list of every dump, in script order
+
+// Pictures by file name, loaded as the game loads them: opaque ones whole, blended ones
+// with their alpha.
+class PictureSet {
+ public:
+  ~PictureSet() {
+    for (auto& [name, picture] : pictures_) destroyPicture(picture);
+  }
+  Picture* get(const std::string& name, bool keepAlpha) {
+    Picture*& picture = pictures_[name];
+    if (!picture) {
+      picture = createPicture();
+      const std::string path = name == shadedPicture ? name : pixFolder + "/" + name;
+      if (!loadImage(picture, path.c_str(), true, keepAlpha))
+        ADD_FAILURE() << "cannot load " << name;
+    }
+    return picture;
+  }
+
+ private:
+  std::map<std::string, Picture*> pictures_;
+};
+
+float at(const json& draw, int i) { return draw[i].get<float>(); }
+
+// One call in the form the runner writes it: the blend's alpha is already the tint's
+// alpha times the call's, so it goes in as the tint with a call alpha of 1.
+void replay(const json& d, PictureSet& pictures) {
+  const std::string op = d[0];
+  if (op == "opaque") {
+    drawOpaque(pictures.get(d[1], false), at(d, 2), at(d, 3), at(d, 4), at(d, 5), d[6].get<int>(),
+               d[7].get<int>(), false, false);
+  } else if (op == "blend") {
+    Picture* picture = pictures.get(d[1], true);
+    setTint(picture, at(d, 10), at(d, 11), at(d, 12), at(d, 13));
+    drawBlended(picture, at(d, 2), at(d, 3), at(d, 4), at(d, 5), at(d, 6), at(d, 7), at(d, 8),
+                at(d, 9), 1.0f, 0.0f);
+  } else if (op == "rect") {
+    fillRect(nullptr, at(d, 1), at(d, 2), at(d, 3), at(d, 4), at(d, 5), at(d, 6), at(d, 7), at(d, 8));
+  } else if (op == "line") {
+    drawLine(nullptr, at(d, 1), at(d, 2), at(d, 3), at(d, 4), at(d, 5), at(d, 6), at(d, 7), at(d, 8));
+  } else {
+    ADD_FAILURE() << "unknown draw " << d.dump();
+  }
+}
+
+std::vector<uint32_t> drawnFrame(const json& draws, bool shortcuts) {
+  useDrawShortcuts(shortcuts);
+  PictureSet pictures;
+  beginFrame(window, 0, 0, 0, 1.0f, true);
+  for (const json& d : draws) replay(d, pictures);
+  std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+  if (SDL_RenderReadPixels(sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                           kWidth * 4) != 0)
+    ADD_FAILURE() << "cannot read the frame: " << SDL_GetError();
+  useDrawShortcuts(true);
+  return pixels;
+}
+
+// The game's pictures are all clear or solid, for which the pre-doubled copy is exact;
+// this one has every level of alpha, so it must keep to the plain doubling.
+bool writeShadedPicture(const std::string& path) {
+  constexpr int kSide = 16;
+  std::vector<uint8_t> rgba(kSide * kSide * 4);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = &rgba[(y * kSide + x) * 4];
+      const bool border = x < 2 || y < 3 || x > 13;
+      const bool rim = x == 2 || y == 3 || x == 13 || y == kSide - 1;  // barely there
+      p[0] = static_cast<uint8_t>(x * 16 + 7);
+      p[1] = static_cast<uint8_t>(255 - y * 16);
+      p[2] = static_cast<uint8_t>(x * y);
+      const int alpha = border ? 0 : rim ? 1 + (x + y) % 3 : (x * kSide + y) * 3 % 256;
+      p[3] = static_cast<uint8_t>(alpha);
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kSide;
+  image.height = kSide;
+  image.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
+// Every sprite picture of the frames at the places the game never quite uses: quarter
+// pixel offsets, sources cut into the clear border or the middle, at scales 1, 2 and 3,
+// stretched one way only, tinted and translucent; and a picture with partly clear pixels.
+json oddPlacements() {
+  std::vector<std::string> names;
+  for (const json& draws : dumpedDraws)
+    for (const json& d : draws)
+      if (d[0] == "blend" && std::find(names.begin(), names.end(), d[1]) == names.end())
+        names.push_back(d[1]);
+  names.push_back(shadedPicture);
+  struct Cut {
+    float sx1, sy1, sx2, sy2, w, h;
+  };
+  constexpr Cut kCuts[] = {
+      {0, 0, 16, 16, 32, 32}, {0, 0, 16, 16, 16, 16}, {0, 0, 16, 16, 48, 48}, {3, 1, 13, 15, 20, 28},
+      {5, 5, 11, 11, 12, 12}, {0, 0, 16, 16, 32, 16}, {1, 0, 16, 9, 15, 18}, {0, 0, 8, 16, 16, 32},
+  };
+  json draws = json::array();
+  float x = 1.25f;
+  float y = 2.5f;
+  int n = 0;
+  for (const std::string& name : names) {
+    for (const Cut& c : kCuts) {
+      const float shade = 0.25f * static_cast<float>(n % 4);
+      draws.push_back({"blend", name, c.sx1, c.sy1, c.sx2, c.sy2, x, y, x + c.w, y + c.h,
+                       1.0f - shade, 1.0f, shade, n % 3 == 0 ? 1.0f : 0.55f});
+      x += 37.25f;  // neighbours overlap, so clear parts also fall on drawn ones
+      if (x > 600) {
+        x = 0.75f + 0.25f * static_cast<float>(n % 4);
+        y += 36.5f;
+      }
+      ++n;
+    }
+  }
+  return draws;
+}
+
+struct FrameCase {
+  const char* name;
+  int dump;  // the dump's place in the script's output, or -1 for the odd placements
+  bool opaque;
+  bool tinted;
+  bool translucent;
+  bool offGrid;  // a blended picture at a position that is not a whole pixel
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortcutTest : public ::testing::TestWithParam<FrameCase> {};
+
+// What the frame holds, so that a change of the script cannot quietly make the
+// comparison easy.
+void expectContents(const FrameCase& c, const json& draws) {
+  bool opaque = false, tinted = false, translucent = false, offGrid = false;
+  for (const json& d : draws) {
+    opaque = opaque || d[0] == "opaque";
+    if (d[0] != "blend") continue;
+    tinted = tinted || at(d, 10) != 1 || at(d, 11) != 1 || at(d, 12) != 1;
+    translucent = translucent || at(d, 13) < 1;
+    for (int i = 6; i < 10; ++i) offGrid = offGrid || at(d, i) != std::floor(at(d, i));
+  }
+  EXPECT_EQ(opaque, c.opaque) << "opaque pictures";
+  EXPECT_TRUE(tinted || !c.tinted) << "a tinted picture";
+  EXPECT_TRUE(translucent || !c.translucent) << "a translucent picture";
+  EXPECT_TRUE(offGrid || !c.offGrid) << "a picture off the pixel grid";
+}
+
+TEST_P(ShortcutTest, DrawTheSamePixelsAsThePlainCopy) {
+  const FrameCase& c = GetParam();
+  ASSERT_LT(c.dump, static_cast<int>(dumpedDraws.size())) << "the script dumped fewer frames";
+  const json draws = c.dump < 0 ? oddPlacements() : dumpedDraws[c.dump];
+  expectContents(c, draws);
+  const std::vector<uint32_t> fast = drawnFrame(draws, true);
+  const std::vector<uint32_t> plain = drawnFrame(draws, false);
+  int differing = 0;
+  int lit = 0;
+  size_t first = fast.size();
+  for (size_t i = 0; i < fast.size(); ++i) {
+    lit += (plain[i] & 0xffffffu) != 0;
+    if (fast[i] == plain[i]) continue;
+    if (differing++ == 0) first = i;
+  }
+  EXPECT_GT(lit, 0) << "the plain frame is black";
+  if (differing > 0) {
+    char where[128];
+    std::snprintf(where, sizeof where, "first at (%zu, %zu): %08x with the shortcuts, %08x without",
+                  first % kWidth, first / kWidth, fast[first], plain[first]);
+    ADD_FAILURE() << differing << " pixels differ; " << where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ShortcutTest,
+    ::testing::Values(
+        FrameCase{.name = "title", .dump = 0, .opaque = true, .tinted = false, .translucent = false,
+                  .offGrid = false},
+        FrameCase{.name = "busy field, a Tank selected", .dump = 1, .opaque = false, .tinted = true,
+                  .translucent = true, .offGrid = true},
+        FrameCase{.name = "build and research bars", .dump = 2, .opaque = false, .tinted = true,
+                  .translucent = true, .offGrid = true},
+        FrameCase{.name = "ghost over a taken cell", .dump = 3, .opaque = false, .tinted = true,
+                  .translucent = true, .offGrid = true},
+        FrameCase{.name = "ghost over a free cell", .dump = 4, .opaque = false, .tinted = true,
+                  .translucent = true, .offGrid = true},
+        FrameCase{.name = "pause", .dump = 5, .opaque = false, .tinted = false, .translucent = false,
+                  .offGrid = false},
+        FrameCase{.name = "odd placements", .dump = -1, .opaque = false, .tinted = true,
+                  .translucent = true, .offGrid = true}),
+    [](const ::testing::TestParamInfo<FrameCase>& info) {
+      std::string name;
+      for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+      return name;
+    });
+
+bool readFrames(const char* path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  for (std::string line; std::getline(in, line);) {
+    const json dump = json::parse(line, nullptr, false);
+    if (dump.is_discarded()) return false;
+    if (dump.contains("draws")) dumpedDraws.push_back(dump["draws"]);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s FRAMES PIX [GTEST OPTIONS]\n", argv[0]);
+    return 2;
+  }
+  if (!readFrames(argv[1])) {
+    std::fprintf(stderr, "%s: cannot read the frames\n", argv[1]);
+    return 2;
+  }
+  pixFolder = argv[2];
+  const std::string frames = argv[1];
+  shadedPicture = frames.substr(0, frames.find_last_of('/') + 1) + "shaded.png";
+  if (!writeShadedPicture(shadedPicture)) {
+    std::fprintf(stderr, "%s: cannot write the picture\n", shadedPicture.c_str());
+    return 2;
+  }
+  window = createGameWindow(false, 0);
+  if (!openWindow(window, kWidth, kHeight, -1, true, "Vexmarch shortcuts")) {
+    destroyGameWindow(window);
+    return 2;
+  }
+  const int result = RUN_ALL_TESTS();
+  destroyGameWindow(window);
+  return result;
+}
