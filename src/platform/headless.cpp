@@ -66,6 +66,8 @@ Input input;
 
 GameWindow theWindow;
 
+DisplayChoice shownAs;
+
 std::string exeFolder() {
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -194,6 +196,11 @@ void playSample(SoundSample* sample) {
 }
 
 void destroySoundSample(SoundSample* sample) { delete sample; }
+
+// Nothing is shown, so the choice is only kept.
+void setDisplayChoice(const DisplayChoice& choice) { shownAs = choice; }
+
+DisplayChoice displayChoice() { return shownAs; }
 
 namespace headless {
 

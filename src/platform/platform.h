@@ -57,3 +57,15 @@ SoundSample* createSoundSample();
 bool loadSample(SoundSample* sample, const char* path, int volume, bool loop, int voices);
 void playSample(SoundSample* sample);
 void destroySoundSample(SoundSample* sample);
+
+// Beyond the kit: how the 640 by 480 field is shown. The entry point sets the choice
+// before openWindow; the player may switch full screen while playing (F11, Alt+Enter),
+// and displayChoice tells what the choice is now. The headless platform keeps it and
+// shows nothing.
+constexpr int kMaxDisplayScale = 8;
+struct DisplayChoice {
+  int scale = 1;  // the window is scale times the field, 1 to kMaxDisplayScale
+  bool fullscreen = false;
+};
+void setDisplayChoice(const DisplayChoice& choice);
+DisplayChoice displayChoice();
