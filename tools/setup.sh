@@ -12,6 +12,8 @@ if [[ ${1:-} == --test ]]; then
   # A real X server for the window tests, Mesa for the OpenGL renderer, clang for
   # the fuzzers.
   packages+=(xvfb xauth xdotool x11-apps imagemagick libgl1-mesa-dri clang libclang-rt-14-dev)
+  # A window manager to grant full screen, and xprop and xwininfo to look at the window.
+  packages+=(openbox x11-utils)
 fi
 
 missing=()
