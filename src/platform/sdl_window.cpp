@@ -20,6 +20,8 @@ struct GameWindow {
   // Scaled or in full screen the frame is drawn into this field-sized texture and copied
   // to the window at a whole multiple; at 1x in a window it is drawn straight to it.
   SDL_Texture* field = nullptr;
+  bool cannotScale = false;  // the renderer refused the texture: the field stays unscaled
+  int scale = 1;             // the player's choice, or less where the screen is too small
   FieldView view;
 };
 
@@ -62,30 +64,32 @@ bool failOpen(GameWindow* window, const char* what) {
   return false;
 }
 
-bool drawsScaled() { return choice.fullscreen || choice.scale != 1; }
+bool drawsScaled(const GameWindow* window) {
+  return !window->cannotScale && (choice.fullscreen || window->scale != 1);
+}
 
 void updateView(GameWindow* window) {
   int width = kFieldWidth;
   int height = kFieldHeight;
   SDL_GetWindowSizeInPixels(window->window, &width, &height);
-  window->view = drawsScaled() ? fitField(width, height) : FieldView{};
+  window->view = drawsScaled(window) ? fitField(width, height) : FieldView{};
 }
 
 // Called between frames: the next frame draws into the field texture exactly when the
 // window shows the field scaled. Without a texture the field stays unscaled at the top left.
 void chooseDrawTarget(GameWindow* window) {
-  if (drawsScaled() && !window->field) {
+  if (drawsScaled(window) && !window->field) {
     window->field = SDL_CreateTexture(window->renderer, SDL_GetWindowPixelFormat(window->window),
                                       SDL_TEXTUREACCESS_TARGET, kFieldWidth, kFieldHeight);
     if (!window->field) {
       report("cannot scale the field");
-      choice.scale = 1;
+      window->cannotScale = true;
     } else {
       SDL_SetTextureScaleMode(window->field, SDL_ScaleModeNearest);
       SDL_SetTextureBlendMode(window->field, SDL_BLENDMODE_NONE);
     }
   }
-  SDL_SetRenderTarget(window->renderer, drawsScaled() ? window->field : nullptr);
+  SDL_SetRenderTarget(window->renderer, drawsScaled(window) ? window->field : nullptr);
   updateView(window);
 }
 
@@ -218,11 +222,11 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
 
   // The game asks for the field's size; the player's choice scales it.
   if (!windowed) choice.fullscreen = true;
-  choice.scale = fittingScale(std::max(1, choice.scale));
+  window->scale = fittingScale(std::clamp(choice.scale, 1, kMaxDisplayScale));
   Uint32 flags = choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   if (window->useOpenGL) flags |= SDL_WINDOW_OPENGL;
   window->window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    width * choice.scale, height * choice.scale, flags);
+                                    width * window->scale, height * window->scale, flags);
   if (!window->window) return failOpen(window, "cannot open the window");
   setIcon(window->window);
 
