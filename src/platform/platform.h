@@ -48,7 +48,7 @@ void destroyPicture(Picture* picture);
 bool keyHeld(int keyCode);
 bool leftButtonHeld();
 bool rightButtonHeld();
-int cursorX();  // relative to the client area; outside the window it lies outside 0..639
+int cursorX();  // in field pixels; beyond the window or on its borders outside 0..639
 int cursorY();
 
 // Sound samples. The sound device opens with the first sample; without one every
