@@ -36,11 +36,13 @@ constexpr int kFullVolume = 100;
 
 // The voices are mixed here rather than by SDL_mixer, which adds them up in 16 bits and
 // clips every overflow: a fight of a dozen sounds crackled. The sum is kept in floats and
-// a limiter holds it under the ceiling: it takes the gain down at once when the sum would
-// pass it and gives it back slowly, so a lone sound (every one of the game's files peaks
-// below the ceiling) plays at its own level and a crowd is brought down without clicks.
+// a limiter holds it under the ceiling. It looks a few samples ahead, so the gain comes
+// down along a ramp that meets a loud peak when it arrives, never in a step, and goes back
+// up slowly: a lone sound (every one of the game's files peaks below the ceiling) plays at
+// its own level and a crowd is brought down without clicks.
 constexpr float kCeiling = 0.93f * 32767.0f;  // -0.6 dB of full scale
 constexpr float kReleaseSeconds = 0.2f;
+constexpr int kLookAhead = 32;  // samples the output lags the mix, 1.5 ms at 22050 Hz
 
 struct Voice {
   const Sint16* data = nullptr;  // nullptr while silent
@@ -59,8 +61,17 @@ int voicesInUse = 0;
 // Shared with the audio thread, which holds the lock while it mixes.
 std::mutex mixLock;
 std::array<Voice, kVoiceSlots> voices;
-float limiterGain = 1;
-float releaseStep = 0;  // the share of the way back to full gain, each sample
+// The last kLookAhead + 1 mixed samples and the gain each needs to stay under the
+// ceiling; the oldest is the one that goes out next.
+struct Limiter {
+  Limiter() { needed.fill(1.0f); }
+  std::array<float, kLookAhead + 1> samples{};
+  std::array<float, kLookAhead + 1> needed;
+  int oldest = 0;
+  float gain = 1;
+  float releaseStep = 0;  // the share of the way back to full gain, each sample
+};
+Limiter limiter;
 
 // Adds one voice into the sum, ending it at the end of its sample unless it loops.
 void addVoice(Voice& voice, float* sum, int count) {
@@ -72,11 +83,24 @@ void addVoice(Voice& voice, float* sum, int count) {
   }
 }
 
+// Takes in the newest mixed sample and gives out the one kLookAhead samples older. The
+// gain falls by the steepest slope that any sample ahead needs to be met in time, so the
+// sample going out (at distance 0) always gets a gain it can stand.
 Sint16 limited(float value) {
+  Limiter& l = limiter;
   const float magnitude = std::fabs(value);
-  const float needed = magnitude > kCeiling ? kCeiling / magnitude : 1.0f;
-  limiterGain = std::min(needed, limiterGain + (1.0f - limiterGain) * releaseStep);
-  return static_cast<Sint16>(std::lround(std::clamp(value * limiterGain, -kCeiling, kCeiling)));
+  const float outgoing = l.samples[l.oldest];
+  l.samples[l.oldest] = value;
+  l.needed[l.oldest] = magnitude > kCeiling ? kCeiling / magnitude : 1.0f;
+  l.oldest = (l.oldest + 1) % static_cast<int>(l.samples.size());
+  l.gain += (1.0f - l.gain) * l.releaseStep;
+  float fall = 0;
+  for (int distance = 0; distance <= kLookAhead; ++distance) {
+    const float needed = l.needed[(l.oldest + distance) % l.needed.size()];
+    fall = std::max(fall, (l.gain - needed) / static_cast<float>(distance + 1));
+  }
+  l.gain -= fall;
+  return static_cast<Sint16>(std::lround(std::clamp(outgoing * l.gain, -kCeiling, kCeiling)));
 }
 
 // SDL_mixer's music hook: the first thing written into each buffer of the device.
@@ -113,9 +137,9 @@ void openDevice() {
   {
     const std::lock_guard<std::mutex> lock(mixLock);
     voices.fill(Voice{});
-    limiterGain = 1;
+    limiter = Limiter{};
     const float samplesPerSecond = static_cast<float>(rate) * static_cast<float>(channels);
-    releaseStep = 1.0f - std::exp(-1.0f / (kReleaseSeconds * samplesPerSecond));
+    limiter.releaseStep = 1.0f - std::exp(-1.0f / (kReleaseSeconds * samplesPerSecond));
   }
   Mix_HookMusic(mixVoices, nullptr);
   voicesInUse = 0;
