@@ -38,6 +38,8 @@ if [[ ${1:-} == --test ]]; then
   optional+=(clang)
   # The Debian package and its checks.
   required+=(file lintian desktop-file-utils appstream)
+  # A window manager to grant full screen, and xprop and xwininfo to look at the window.
+  required+=(openbox x11-utils)
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

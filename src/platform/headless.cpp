@@ -80,6 +80,8 @@ const std::string& gameDataFolder() {
   return folder;
 }
 
+DisplayChoice shownAs;
+
 const char* nameOf(const Picture* picture) {
   return picture ? picture->file.c_str() : "";
 }
@@ -211,6 +213,11 @@ void recordFinishedGame(int wave) {
   Record& r = record();
   if (r.finishedGames.size() < r.finishedGames.capacity()) r.finishedGames.push_back(wave);
 }
+
+// Nothing is shown, so the choice is only kept.
+void setDisplayChoice(const DisplayChoice& choice) { shownAs = choice; }
+
+DisplayChoice displayChoice() { return shownAs; }
 
 namespace headless {
 

@@ -49,7 +49,7 @@ void destroyPicture(Picture* picture);
 bool keyHeld(int keyCode);
 bool leftButtonHeld();
 bool rightButtonHeld();
-int cursorX();  // relative to the client area; outside the window it lies outside 0..639
+int cursorX();  // in field pixels; beyond the window or on its borders outside 0..639
 int cursorY();
 
 // Sound samples. The sound device opens with the first sample; without one every
@@ -62,3 +62,15 @@ void destroySoundSample(SoundSample* sample);
 // Beyond the kit: the real game adds each finished game to the player's record of best
 // waves (see best_waves.h); the headless platform writes nothing.
 void recordFinishedGame(int wave);
+
+// Beyond the kit: how the 640 by 480 field is shown. The entry point sets the choice
+// before openWindow; the player may switch full screen while playing (F11, Alt+Enter),
+// and displayChoice tells what the choice is now. The headless platform keeps it and
+// shows nothing.
+constexpr int kMaxDisplayScale = 8;
+struct DisplayChoice {
+  int scale = 1;  // the window is scale times the field, 1 to kMaxDisplayScale
+  bool fullscreen = false;
+};
+void setDisplayChoice(const DisplayChoice& choice);
+DisplayChoice displayChoice();

@@ -10,7 +10,7 @@ InputSnapshot pressedSince;
 
 // Inside the window SDL reports the client position; outside it would stick at the edge,
 // so there the desktop position is taken relative to the window.
-SDL_Point cursorPosition() {
+SDL_Point windowPosition() {
   SDL_Point point{0, 0};
   SDL_Window* window = sdlWindow();
   if (!window) return point;
@@ -24,6 +24,8 @@ SDL_Point cursorPosition() {
   SDL_GetWindowPosition(window, &windowX, &windowY);
   return {point.x - windowX, point.y - windowY};
 }
+
+SDL_Point cursorPosition() { return fieldPoint(windowPosition()); }
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 #include "platform/sdl_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/field_view.h"
+#include "platform/loaders.h"
 #include "platform/platform.h"
 
 struct GameWindow {
@@ -14,11 +17,18 @@ struct GameWindow {
   uint64_t lastPresent = 0;  // performance-counter ticks
   bool focused = false;
   bool quit = false;
+  // Scaled or in full screen the frame is drawn into this field-sized texture and copied
+  // to the window at a whole multiple; at 1x in a window it is drawn straight to it.
+  SDL_Texture* field = nullptr;
+  bool cannotScale = false;  // the renderer refused the texture: the field stays unscaled
+  int scale = 1;             // the player's choice, or less where the screen is too small
+  FieldView view;
 };
 
 namespace {
 
 GameWindow* openGameWindow = nullptr;
+DisplayChoice choice;
 
 void report(const char* what) { std::fprintf(stderr, "vexmarch: %s: %s\n", what, SDL_GetError()); }
 
@@ -38,6 +48,8 @@ int renderDriverIndex(const char* name) {
 
 void closeWindow(GameWindow* window) {
   if (openGameWindow == window) openGameWindow = nullptr;
+  if (window->field) SDL_DestroyTexture(window->field);
+  window->field = nullptr;
   if (window->renderer) SDL_DestroyRenderer(window->renderer);
   if (window->window) SDL_DestroyWindow(window->window);
   window->renderer = nullptr;
@@ -52,9 +64,96 @@ bool failOpen(GameWindow* window, const char* what) {
   return false;
 }
 
+bool drawsScaled(const GameWindow* window) {
+  return !window->cannotScale && (choice.fullscreen || window->scale != 1);
+}
+
+void updateView(GameWindow* window) {
+  int width = kFieldWidth;
+  int height = kFieldHeight;
+  SDL_GetWindowSizeInPixels(window->window, &width, &height);
+  window->view = drawsScaled(window) ? fitField(width, height) : FieldView{};
+}
+
+// Called between frames: the next frame draws into the field texture exactly when the
+// window shows the field scaled. Without a texture the field stays unscaled at the top left.
+void chooseDrawTarget(GameWindow* window) {
+  if (drawsScaled(window) && !window->field) {
+    window->field = SDL_CreateTexture(window->renderer, SDL_GetWindowPixelFormat(window->window),
+                                      SDL_TEXTUREACCESS_TARGET, kFieldWidth, kFieldHeight);
+    if (!window->field) {
+      report("cannot scale the field");
+      window->cannotScale = true;
+    } else {
+      SDL_SetTextureScaleMode(window->field, SDL_ScaleModeNearest);
+      SDL_SetTextureBlendMode(window->field, SDL_BLENDMODE_NONE);
+    }
+  }
+  SDL_SetRenderTarget(window->renderer, drawsScaled(window) ? window->field : nullptr);
+  updateView(window);
+}
+
+void showFrame(GameWindow* window) {
+  if (SDL_GetRenderTarget(window->renderer) != window->field || !window->field) {
+    SDL_RenderPresent(window->renderer);
+    return;
+  }
+  updateView(window);
+  SDL_SetRenderTarget(window->renderer, nullptr);
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+  const FieldView& view = window->view;
+  const SDL_Rect shown{view.left, view.top, kFieldWidth * view.scale, kFieldHeight * view.scale};
+  SDL_RenderCopy(window->renderer, window->field, nullptr, &shown);
+  SDL_RenderPresent(window->renderer);
+}
+
+void switchFullscreen(GameWindow* window) {
+  const bool fullscreen = !choice.fullscreen;
+  if (SDL_SetWindowFullscreen(window->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    report(fullscreen ? "cannot switch to full screen" : "cannot leave full screen");
+    return;
+  }
+  choice.fullscreen = fullscreen;
+}
+
+bool isFullscreenKey(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return false;
+  if (key.keysym.scancode == SDL_SCANCODE_F11) return true;
+  const bool enter =
+      key.keysym.scancode == SDL_SCANCODE_RETURN || key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+// The largest scale whose window fits the desktop's usable area, at least 1.
+int fittingScale(int wanted) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+  const int fits = std::max(1, std::min(usable.w / kFieldWidth, usable.h / kFieldHeight));
+  if (wanted <= fits) return wanted;
+  std::fprintf(stderr, "vexmarch: a window %d times the field does not fit this screen, %d does\n",
+               wanted, fits);
+  return fits;
+}
+
+void setIcon(SDL_Window* sdlWindow) {
+  Image icon;
+  if (!decodePngFile(gamePath("pix\\vexmarch-icon.png").c_str(), icon)) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                         icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    report("cannot set the window's icon");
+    return;
+  }
+  SDL_SetWindowIcon(sdlWindow, surface);
+  SDL_FreeSurface(surface);
+}
+
 void handleEvent(GameWindow* window, const SDL_Event& event) {
   notePress(event);
   if (event.type == SDL_QUIT) window->quit = true;
+  if (event.type == SDL_KEYDOWN && isFullscreenKey(event.key)) switchFullscreen(window);
   if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window->window))
     return;
   switch (event.window.event) {
@@ -84,6 +183,16 @@ SDL_Window* sdlWindow() { return openGameWindow ? openGameWindow->window : nullp
 
 SDL_Renderer* sdlRenderer() { return openGameWindow ? openGameWindow->renderer : nullptr; }
 
+SDL_Point fieldPoint(SDL_Point windowPoint) {
+  if (!openGameWindow) return windowPoint;
+  const FieldView& view = openGameWindow->view;
+  return {fieldX(view, windowPoint.x), fieldY(view, windowPoint.y)};
+}
+
+void setDisplayChoice(const DisplayChoice& wanted) { choice = wanted; }
+
+DisplayChoice displayChoice() { return choice; }
+
 GameWindow* createGameWindow(bool useOpenGL, int) {
   auto* window = new GameWindow;
   window->useOpenGL = useOpenGL;
@@ -112,11 +221,15 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   // runs of rectangles of one colour go down as one command, in the same order.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
 
-  Uint32 flags = windowed ? 0 : SDL_WINDOW_FULLSCREEN;
+  // The game asks for the field's size; the player's choice scales it.
+  if (!windowed) choice.fullscreen = true;
+  window->scale = fittingScale(std::clamp(choice.scale, 1, kMaxDisplayScale));
+  Uint32 flags = choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   if (window->useOpenGL) flags |= SDL_WINDOW_OPENGL;
-  window->window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                    height, flags);
+  window->window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width * window->scale, height * window->scale, flags);
   if (!window->window) return failOpen(window, "cannot open the window");
+  setIcon(window->window);
 
   const char* rendererName = window->useOpenGL ? "opengl" : "software";
   const int index = renderDriverIndex(rendererName);
@@ -129,6 +242,7 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
   if (!window->renderer) return failOpen(window, "cannot create the renderer");
 
+  chooseDrawTarget(window);
   window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   window->lastPresent = SDL_GetPerformanceCounter();
   openGameWindow = window;
@@ -149,11 +263,12 @@ void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
 
 void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   if (!window->window) return;
-  SDL_RenderPresent(window->renderer);
+  showFrame(window);
   waitOutCap(window);
   // Events and input are taken after the wait, so the next frame acts on the freshest.
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(window, event);
+  updateView(window);
   takeInputSnapshot();
   // An inactive game stands still: nothing moves until the player comes back.
   bool waited = false;
@@ -161,6 +276,7 @@ void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
     handleEvent(window, event);
     waited = true;
   }
+  chooseDrawTarget(window);
   if (waited) takeInputSnapshot();
   recordFrame(window->quit);
   window->lastPresent = SDL_GetPerformanceCounter();

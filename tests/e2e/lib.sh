@@ -6,8 +6,10 @@
 E2E_XVFB_PID=""
 E2E_GAME_PID=""
 E2E_WINDOW=""
-E2E_WINDOW_X=0
+E2E_WINDOW_X=0  # where the field's top-left pixel lies on the screen
 E2E_WINDOW_Y=0
+E2E_SCALE=1     # screen pixels a field pixel; screenshots are brought back to 640x480
+E2E_SCREEN=${E2E_SCREEN:-1024x768x24}
 
 fail() {
   echo "e2e: $*" >&2
@@ -53,13 +55,16 @@ start_display() {
   rm -f "$numberFile"
   # -noreset: a client that connects just as the last one left must not find the server
   # resetting itself and fall back on running without a display.
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$numberFile" \
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "$E2E_SCREEN" 3>"$numberFile" \
     >"$E2E_OUT/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   trap cleanup EXIT
   wait_until 10 test -s "$numberFile" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$numberFile")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  # The player's remembered display choice stays out of the journeys.
+  export XDG_CONFIG_HOME="$E2E_OUT/config"
+  rm -rf "$XDG_CONFIG_HOME"
 }
 
 # A stand-in for the desktop's document opener that only writes down what it was given.
@@ -96,19 +101,31 @@ window_found() {
   [[ -n "$E2E_WINDOW" ]]
 }
 
+# wait_for_window [SCALE]: the window, SCALE (1 unless given) times 640 by 480.
 wait_for_window() {
+  E2E_SCALE=${1:-1}
   wait_until 15 window_found || fail "no window titled Vexmarch appeared"
   local WIDTH HEIGHT X Y WINDOW SCREEN
   eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
-  [[ "$WIDTH" == 640 && "$HEIGHT" == 480 ]] || fail "the window is ${WIDTH}x$HEIGHT, not 640x480"
+  local want="$((640 * E2E_SCALE))x$((480 * E2E_SCALE))"
+  [[ "${WIDTH}x$HEIGHT" == "$want" ]] || fail "the window is ${WIDTH}x$HEIGHT, not $want"
   E2E_WINDOW_X=$X
   E2E_WINDOW_Y=$Y
   sleep 0.5  # a few frames
 }
 
-# screenshot NAME: the window's client area as NAME.png in the output folder.
+# Finds the window's client area on the screen again, once a window manager has framed
+# it: xdotool counts the frame's offset twice.
+locate_window() {
+  E2E_WINDOW_X=$(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X/ { print $NF }')
+  E2E_WINDOW_Y=$(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left Y/ { print $NF }')
+}
+
+# screenshot NAME: the field as NAME.png in the output folder, scaled back to 640 by 480
+# by averaging each SCALE by SCALE block.
 screenshot() {
-  import -window root -crop "640x480+$E2E_WINDOW_X+$E2E_WINDOW_Y" +repage "$E2E_OUT/$1.png" ||
+  import -window root -crop "$((640 * E2E_SCALE))x$((480 * E2E_SCALE))+$E2E_WINDOW_X+$E2E_WINDOW_Y" \
+    +repage png:- | convert - -scale "640x480!" "$E2E_OUT/$1.png" ||
     fail "could not take the screenshot $1"
 }
 
@@ -155,10 +172,11 @@ money_cells() {
     END { print n + 0 }'
 }
 
-# click X Y [BUTTON]: a click (left unless BUTTON 3) at a point of the client area, held
-# long enough to be seen.
+# click X Y [BUTTON]: a click (left unless BUTTON 3) at a pixel of the field, held long
+# enough to be seen. Scaled, it lands on the last screen column of the field pixel.
 click() {
-  xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" mousemove_relative 1 0 sleep 0.1 \
+  xdotool mousemove $((E2E_WINDOW_X + $1 * E2E_SCALE + E2E_SCALE - 2)) \
+    $((E2E_WINDOW_Y + $2 * E2E_SCALE)) mousemove_relative 1 0 sleep 0.1 \
     mousedown "${3:-1}" sleep 0.15 mouseup "${3:-1}" sleep 0.1
 }
 

@@ -1,0 +1,76 @@
+// The program's options around the design's one word.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+
+namespace {
+
+CommandLine parse(const std::vector<const char*>& arguments) {
+  std::vector<const char*> argv{"vexmarch"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+}  // namespace
+
+TEST(CommandLine, TakesOptionsOutAndKeepsTheWordsAsTheyAre) {
+  struct Case {
+    std::vector<const char*> arguments;
+    CommandAction action;
+    std::string words;  // "opengl" exactly picks the OpenGL renderer
+    int scale;
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {{}, CommandAction::Play, "", 0, false},
+      {{"opengl"}, CommandAction::Play, "opengl", 0, false},
+      {{"OpenGL"}, CommandAction::Play, "OpenGL", 0, false},
+      {{"opengl "}, CommandAction::Play, "opengl ", 0, false},
+      {{"opengl", "now"}, CommandAction::Play, "opengl now", 0, false},
+      {{"--scale", "2", "opengl"}, CommandAction::Play, "opengl", 2, false},
+      {{"opengl", "--scale=3", "--fullscreen"}, CommandAction::Play, "opengl", 3, true},
+      {{"--scale", "8"}, CommandAction::Play, "", 8, false},
+      {{"--fullscreen"}, CommandAction::Play, "", 0, true},
+      {{"--scale", "1", "--scale", "4"}, CommandAction::Play, "", 4, false},
+      {{"--help"}, CommandAction::Help, "", 0, false},
+      {{"-h"}, CommandAction::Help, "", 0, false},
+      {{"--version"}, CommandAction::Version, "", 0, false},
+      {{"--version", "--help"}, CommandAction::Help, "", 0, false},
+      {{"--scores"}, CommandAction::Scores, "", 0, false},
+      {{"--scores", "--version"}, CommandAction::Version, "", 0, false},
+      {{"--scale", "0"}, CommandAction::Unknown, "", 0, false},
+      {{"--scale", "9"}, CommandAction::Unknown, "", 0, false},
+      {{"--scale", "-2"}, CommandAction::Unknown, "", 0, false},
+      {{"--scale", "2x"}, CommandAction::Unknown, "", 0, false},
+      {{"--scale", ""}, CommandAction::Unknown, "", 0, false},
+      {{"--scale=999999999999"}, CommandAction::Unknown, "", 0, false},
+      {{"--scale"}, CommandAction::Unknown, "", 0, false},
+      {{"--scales", "2"}, CommandAction::Unknown, "", 0, false},
+      {{"--full"}, CommandAction::Unknown, "", 0, false},
+      {{"-"}, CommandAction::Unknown, "", 0, false},
+      {{"--help", "--bogus"}, CommandAction::Unknown, "", 0, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* argument : c.arguments) shown += std::string(" '") + argument + "'";
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.action, c.action) << shown;
+    if (line.action == CommandAction::Unknown) {
+      EXPECT_FALSE(line.problem.empty()) << shown;
+      continue;
+    }
+    EXPECT_EQ(line.words, c.words) << shown;
+    EXPECT_EQ(line.scale, c.scale) << shown;
+    EXPECT_EQ(line.fullscreen, c.fullscreen) << shown;
+  }
+}
+
+TEST(CommandLine, UsageNamesEveryOptionAndTheKeys) {
+  const std::string usage = usageText();
+  for (const char* part : {"opengl", "--scale N", "--fullscreen", "--scores", "--help",
+                           "--version", "F11", "Alt+Enter", "Space", "Escape", "XDG_CONFIG_HOME"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+}

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# usage: display_journey.sh GAME RENDERER OUTPUT_FOLDER
+# The field at any size on the given renderer (software or opengl): a window twice the
+# size shows, pixel for pixel, the unscaled window's picture doubled; a click on a
+# scaled cell places there; F11 and Alt+Enter switch to the desktop's full screen, the
+# field doubled and centred on black, and back; the choice is remembered for the next
+# run; the window carries the game's icon.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+game=$1
+renderer=$2
+E2E_OUT=$3
+mkdir -p "$E2E_OUT"
+# Full screen is the window manager's to grant.
+require_tools Xvfb xdotool xprop xwininfo import convert compare openbox
+
+cell=272          # the cell under x 290
+towerButtonX=31   # the GunTower's build button
+towerButtonY=464
+
+E2E_SCREEN=1920x1080x24 start_display
+openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
+windowManager=$!
+trap 'kill $windowManager 2>/dev/null || true; cleanup' EXIT
+install_fake_opener
+export SDL_AUDIODRIVER=dummy
+
+renderer_arguments() { [[ "$renderer" == opengl ]] && echo opengl || true; }
+
+geometry() {
+  local WIDTH HEIGHT X Y WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
+  echo "${WIDTH}x$HEIGHT"
+}
+window_is() { [[ "$(geometry)" == "$1" ]]; }
+
+# The game stands still while it lacks the focus, which the window manager gives on request.
+wait_for_active_window() {
+  wait_for_window "$@"
+  wait_until 5 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null ||
+    fail "the window could not be activated"
+  locate_window
+  wait_for_screen 5 "$title" region_drawn 560 400 80 80  # the book
+}
+
+# The unscaled title screen, the reference.
+start_game "$game" $(renderer_arguments)
+title=title_1x wait_for_active_window
+click 50 400  # the exit area
+expect_game_exits_with 0 5
+[[ ! -e "$XDG_CONFIG_HOME/vexmarch/display" ]] || fail "an unchanged choice was written down"
+
+start_game "$game" $(renderer_arguments) --scale 2
+title=title_2x wait_for_active_window 2
+xprop -id "$E2E_WINDOW" _NET_WM_ICON >"$E2E_OUT/icon.txt" || fail "xprop could not read the window"
+grep -q 'Icon (64 x 64)' "$E2E_OUT/icon.txt" || fail "the window has no 64 by 64 icon"
+pixels=$(compare -metric AE "$E2E_OUT/title_1x.png" "$E2E_OUT/title_2x.png" null: 2>&1 || true)
+[[ "$pixels" == 0 ]] || fail "halved, the 2x title differs from the 1x one in $pixels pixels"
+
+click 400 150  # the play area
+wait_for_screen 10 wave region_drawn 16 0 600 96
+click $towerButtonX $towerButtonY
+wait_for_screen 5 placing region_black 12 446 614 34
+click 290 200
+click 290 200 3
+wait_for_screen 5 placed region_drawn 15 448 32 32
+expect_drawn placed $cell 412 32 32 "the GunTower"
+expect_black placed $((cell - 32)) 412 32 32 "the cell to the left"
+expect_black placed $((cell + 32)) 412 32 32 "the cell to the right"
+
+xdotool key F11
+wait_until 5 window_is 1920x1080 || fail "F11 left the window at $(geometry)"
+sleep 0.5
+# Doubled and centred: 320 pixels of black each side, 60 above and below.
+full="$E2E_OUT/fullscreen.png"
+import -window root "$full" || fail "could not take the full-screen screenshot"
+for border in 320x1080+0+0 320x1080+1600+0 1280x60+320+0 1280x60+320+1020; do
+  brightest=$(convert "$full" -crop "$border" +repage -format '%[fx:maxima]' info:)
+  awk -v m="$brightest" 'BEGIN { exit !(m == 0) }' || fail "fullscreen.png: the border $border is not black"
+done
+E2E_WINDOW_X=320 E2E_WINDOW_Y=60 screenshot fullscreen_field
+expect_drawn fullscreen_field $cell 412 32 32 "the GunTower in full screen"
+
+xdotool key alt+Return
+wait_until 5 window_is 1280x960 || fail "Alt+Enter left the window at $(geometry)"
+xdotool key F11
+wait_until 5 window_is 1920x1080 || fail "F11 did not switch to full screen again"
+xdotool key F11
+wait_until 5 window_is 1280x960 || fail "F11 did not switch back to the window"
+
+kill "$E2E_GAME_PID"  # closes the window as the window manager would
+expect_game_exits_with 0 5
+grep -qx 'scale=2' "$XDG_CONFIG_HOME/vexmarch/display" &&
+  grep -qx 'fullscreen=no' "$XDG_CONFIG_HOME/vexmarch/display" ||
+  fail "the choice was not remembered: $(cat "$XDG_CONFIG_HOME/vexmarch/display" 2>&1)"
+
+start_game "$game" $(renderer_arguments)
+title=title_again wait_for_active_window 2
+click 50 400
+expect_game_exits_with 0 5
+[[ "$renderer" == opengl ]] || expect_no_complaints
+echo "e2e: display journey on the $renderer renderer passed"
