@@ -3,6 +3,10 @@
 // and input comes from headless::set*.
 #include "platform/headless.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -67,9 +71,14 @@ Input input;
 GameWindow theWindow;
 
 std::string exeFolder() {
+#ifdef __EMSCRIPTEN__
+  // Under node the program is the script, and /proc/self/exe would name node itself.
+  return emscripten_run_script_string("__dirname");
+#else
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string(".") : exe.parent_path().string();
+#endif
 }
 
 const char* nameOf(const Picture* picture) {

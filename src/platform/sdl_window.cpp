@@ -58,8 +58,15 @@ void handleEvent(GameWindow* window, const SDL_Event& event) {
     return;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE: window->quit = true; break;
+#ifdef __EMSCRIPTEN__
+    // In a browser the game is inactive while its tab is hidden, not while the focus is
+    // elsewhere on the screen.
+    case SDL_WINDOWEVENT_SHOWN: window->focused = true; break;
+    case SDL_WINDOWEVENT_HIDDEN: window->focused = false; break;
+#else
     case SDL_WINDOWEVENT_FOCUS_GAINED: window->focused = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: window->focused = false; break;
+#endif
     default: break;
   }
 }
@@ -128,7 +135,11 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
   if (!window->renderer) return failOpen(window, "cannot create the renderer");
 
+#ifdef __EMSCRIPTEN__
+  window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_HIDDEN) == 0;  // see handleEvent
+#else
   window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+#endif
   window->lastPresent = SDL_GetPerformanceCounter();
   openGameWindow = window;
   SDL_PumpEvents();

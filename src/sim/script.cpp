@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "shell/shell.h"
+#include "sim/decimal.h"
 
 namespace {
 
@@ -76,8 +77,12 @@ bool parseInteger(const std::string& word, long long& value) {
 
 bool parseFloat(const std::string& word, float& value) {
   const char* end = word.data() + word.size();
+#if defined(__cpp_lib_to_chars)
   auto [ptr, ec] = std::from_chars(word.data(), end, value);
   return ec == std::errc() && ptr == end;
+#else
+  return readFloat(word.data(), end, value);  // the same reading, where the library lacks it
+#endif
 }
 
 // Checks one line's words; an empty result means the command is good.

@@ -1,0 +1,102 @@
+// Starts the game on the canvas once its pictures and sounds are in the game's file
+// system, fits the canvas to the window in whole multiples, and says in plain words on
+// the page when the game cannot run or has ended.
+'use strict';
+
+(function () {
+  const dataFiles = [
+  @DATA_LIST@
+  ];
+  const fieldWidth = 640;
+  const fieldHeight = 480;
+
+  const canvas = document.getElementById('canvas');
+  const notice = document.getElementById('notice');
+  const noticeText = document.getElementById('notice-text');
+  const again = document.getElementById('again');
+  const help = document.querySelector('.help');
+  let ended = false;
+
+  function showNotice(text, offerAgain) {
+    if (ended) return;
+    ended = true;
+    canvas.hidden = true;
+    noticeText.textContent = text;
+    again.hidden = !offerAgain;
+    notice.hidden = false;
+    if (offerAgain) again.focus();
+  }
+  again.addEventListener('click', () => location.reload());
+
+  // Each pixel of the field becomes a square of whole screen pixels.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const roomX = window.innerWidth * ratio;
+    const roomY = (window.innerHeight - help.offsetHeight - 16) * ratio;
+    const scale = Math.max(1, Math.floor(Math.min(roomX / fieldWidth, roomY / fieldHeight)));
+    canvas.style.width = (fieldWidth * scale) / ratio + 'px';
+    canvas.style.height = (fieldHeight * scale) / ratio + 'px';
+  }
+  fitCanvas();
+  window.addEventListener('resize', fitCanvas);
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    showNotice('This browser cannot run WebAssembly, which Vexmarch needs. ' +
+               'A current version of any major browser can.', false);
+    return;
+  }
+
+  // Browsers start sound only after the player has done something on the page.
+  function startSound() {
+    const audio = window.Module.SDL2 && window.Module.SDL2.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+  canvas.addEventListener('pointerdown', () => {
+    canvas.focus();
+    startSound();
+  });
+  canvas.addEventListener('keydown', (event) => {
+    startSound();
+    if (event.code === 'Space') event.preventDefault();  // the page would scroll
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  function fetchFile(name) {
+    return fetch(name).then(
+      (response) => {
+        if (!response.ok) throw new Error(name);
+        return response.arrayBuffer();
+      },
+      () => { throw new Error(name); }
+    ).then((bytes) => [name, new Uint8Array(bytes)]);
+  }
+  const data = Promise.all(dataFiles.map(fetchFile));
+
+  function installData(Module) {
+    Module.addRunDependency('data');
+    data.then((files) => {
+      for (const [name, bytes] of files) {
+        const folder = '/' + name.slice(0, name.lastIndexOf('/'));
+        if (!Module.FS.analyzePath(folder).exists) Module.FS.mkdir(folder);
+        Module.FS.writeFile('/' + name, bytes);
+      }
+      Module.removeRunDependency('data');
+    }, (error) => {
+      showNotice('The game cannot start: its data file ' + error.message +
+                 ' is missing from this page.', false);
+    });
+  }
+
+  window.Module = {
+    canvas: canvas,
+    preRun: [() => installData(window.Module)],
+    onExit: () => showNotice('You left the game. Thank you for playing Vexmarch.', true),
+    onAbort: (what) => showNotice('The game stopped on an error: ' + what, true),
+  };
+
+  const script = document.createElement('script');
+  script.src = 'vexmarch.js';
+  script.onerror = () => showNotice('The game cannot start: vexmarch.js is missing from this page.', false);
+  document.body.appendChild(script);
+  canvas.focus();
+})();
