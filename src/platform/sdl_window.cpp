@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/platform.h"
 
 struct GameWindow {
@@ -181,7 +185,13 @@ bool quitRequested(GameWindow* window) { return window->quit; }
 void destroyGameWindow(GameWindow* window) {
   stopRecording();
   if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
+  [[maybe_unused]] const bool opened = window->renderer != nullptr;
   closeWindow(window);
   SDL_Quit();
   delete window;
+#ifdef __EMSCRIPTEN__
+  // In a page the program outlives main's return (the waits in presentFrame keep it), so
+  // it ends with its window, the last thing the game closes, and the page hears of it.
+  emscripten_force_exit(opened ? 0 : 1);
+#endif
 }

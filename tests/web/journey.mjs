@@ -6,7 +6,7 @@
 // from navigation to the first title frame and the bytes the page downloaded.
 // Pictures of each step go to OUT_DIR.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,13 +17,16 @@ const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const children = [];
-let profile = '';
+const problems = [];
 function cleanUp() {
-  for (const child of children) if (child.exitCode === null) child.kill('SIGTERM');
-  if (profile) rmSync(profile, { recursive: true, force: true });
+  for (const child of children) {
+    child.removeAllListeners('exit');
+    if (child.exitCode === null) child.kill('SIGTERM');
+  }
 }
 function fail(what) {
   console.error(`web journey: ${what}`);
+  if (problems.length) console.error(`web journey: the page's problems:\n  ${problems.join('\n  ')}`);
   cleanUp();
   process.exit(1);
 }
@@ -58,12 +61,14 @@ function startServer() {
 
 // The DevTools protocol over the browser's pipe: JSON messages ended by a zero byte.
 function startBrowser() {
-  profile = mkdtempSync(join(tmpdir(), 'vexmarch-chromium-'));
+  // A fresh profile of its own each run, left in OUT_DIR (the browser writes on as it ends).
+  const profile = join(outDir, 'chromium-profile');
+  rmSync(profile, { recursive: true, force: true });
   const browser = spawn(browserPath, [
     '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
     '--no-first-run', '--no-default-browser-check', '--disable-gpu', '--no-sandbox',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=user-gesture-required', '--window-size=1400,1100', 'about:blank',
+    '--autoplay-policy=user-gesture-required', '--window-size=1400,1200', 'about:blank',
   ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   children.push(browser);
   let log = '';
@@ -127,7 +132,6 @@ async function main() {
   const host = new URL(address).host;
   const cdp = startBrowser();
 
-  const problems = [];
   const targets = new Map();
   let downloaded = 0;
   cdp.on((message) => {
@@ -239,7 +243,7 @@ async function main() {
   // A game: the invaders come down into the field, then a GunTower goes on cell 9.
   await click(320, 150);
   await waitFor('the invaders after the opening descent', 10, async () =>
-    (await isBlack(560, 400, 80, 40)) && (await region(0, 0, 640, 400)).lit > 2000);
+    (await isBlack(560, 400, 60, 40)) && (await region(0, 0, 600, 400)).lit > 2000);
   await sleep(1500);
   await picture('invaders');
   const cell = { x: 16 + 32 * 9, y: 412 };
@@ -273,6 +277,9 @@ async function main() {
   const guide = await waitFor('the guide in a new tab', 5, () =>
     [...targets.values()].find((t) => t.type === 'page' && t.url.endsWith('/docs/instructions.html')));
   if (new URL(guide.url).host !== host) fail(`the guide opened from ${guide.url}`);
+  await cdp.send('Target.closeTarget', { targetId: guide.targetId });
+  await page('Page.bringToFront');
+  await waitFor('the game tab to be shown again', 5, () => evaluate(`document.visibilityState === 'visible'`));
 
   // The door ends the game: the page says so and offers another.
   await click(50, 400);

@@ -46,17 +46,9 @@
     return;
   }
 
-  // Browsers start sound only after the player has done something on the page.
-  function startSound() {
-    const audio = window.Module.SDL2 && window.Module.SDL2.audioContext;
-    if (audio && audio.state === 'suspended') audio.resume();
-  }
-  canvas.addEventListener('pointerdown', () => {
-    canvas.focus();
-    startSound();
-  });
+  // The game's sound starts with the first click or key on the page (SDL waits for it).
+  canvas.addEventListener('pointerdown', () => canvas.focus());
   canvas.addEventListener('keydown', (event) => {
-    startSound();
     if (event.code === 'Space') event.preventDefault();  // the page would scroll
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
@@ -90,7 +82,9 @@
   window.Module = {
     canvas: canvas,
     preRun: [() => installData(window.Module)],
-    onExit: () => showNotice('You left the game. Thank you for playing Vexmarch.', true),
+    onExit: (status) => showNotice(status === 0
+      ? 'You left the game. Thank you for playing Vexmarch.'
+      : 'The game could not open its window on this page.', true),
     onAbort: (what) => showNotice('The game stopped on an error: ' + what, true),
   };
 
