@@ -8,6 +8,7 @@ if [[ $# -lt 2 ]]; then
   echo "usage: $0 NATIVE_BUILD WEB_BUILD [SCRIPT...]" >&2
   exit 2
 fi
+nativeBuild=$1
 native=$1/vexmarch-sim
 web=$2/vexmarch-sim.js
 shift 2
@@ -29,7 +30,7 @@ compare() {
   echo "same bytes: $name, $(wc -c <"$work/native.out") bytes (native ${nativeTime} s, node ${webTime} s)"
 }
 
-"$1/vexmarch-soakgen" >"$work/soak.script"
+"$nativeBuild/vexmarch-soakgen" >"$work/soak.script"
 compare "the soak script" "$work/soak.script"
 node "$web" - <"$work/soak.script" | cmp - "$work/native.out" ||
   { echo "same bytes: the runners differ on the soak script from standard input" >&2; exit 1; }
