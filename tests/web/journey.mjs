@@ -5,103 +5,14 @@
 // back. Fails on any console error or any request to another host. Prints the time
 // from navigation to the first title frame and the bytes the page downloaded.
 // Pictures of each step go to OUT_DIR.
-import { spawn } from 'node:child_process';
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+
+import { cleanUp, fail, problems, sleep, startBrowser, startServer, waitFor } from './browser.mjs';
 
 const outDir = process.argv[2] || join(tmpdir(), 'vexmarch-web');
 mkdirSync(outDir, { recursive: true });
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
-
-const children = [];
-const problems = [];
-function cleanUp() {
-  for (const child of children) {
-    child.removeAllListeners('exit');
-    if (child.exitCode === null) child.kill('SIGTERM');
-  }
-}
-function fail(what) {
-  console.error(`web journey: ${what}`);
-  if (problems.length) console.error(`web journey: the page's problems:\n  ${problems.join('\n  ')}`);
-  cleanUp();
-  process.exit(1);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function waitFor(what, seconds, test) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const result = await test();
-    if (result) return result;
-    if (Date.now() > deadline) fail(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
-
-// The page's server: the address comes on the line tools/web.sh prints once it listens.
-function startServer() {
-  const server = spawn('bash', [join(root, 'tools', 'web.sh'), '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  children.push(server);
-  return new Promise((resolve) => {
-    let seen = '';
-    server.stdout.on('data', (chunk) => {
-      seen += chunk;
-      const found = /Serving the game at (http:\/\/127\.0\.0\.1:\d+\/)/.exec(seen);
-      if (found) resolve(found[1]);
-    });
-    server.on('exit', (code) => fail(`tools/web.sh ended with ${code} before serving`));
-  });
-}
-
-// The DevTools protocol over the browser's pipe: JSON messages ended by a zero byte.
-function startBrowser() {
-  // A fresh profile of its own each run, left in OUT_DIR (the browser writes on as it ends).
-  const profile = join(outDir, 'chromium-profile');
-  rmSync(profile, { recursive: true, force: true });
-  const browser = spawn(browserPath, [
-    '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
-    '--no-first-run', '--no-default-browser-check', '--disable-gpu', '--no-sandbox',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=user-gesture-required', '--window-size=1400,1200', 'about:blank',
-  ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-  children.push(browser);
-  let log = '';
-  browser.stderr.on('data', (chunk) => { log += chunk; });
-  browser.on('exit', (code) => fail(`chromium ended with ${code}: ${log.slice(-2000)}`));
-
-  let nextId = 1;
-  const pending = new Map();
-  const listeners = [];
-  let buffer = Buffer.alloc(0);
-  browser.stdio[4].on('data', (chunk) => {
-    buffer = Buffer.concat([buffer, chunk]);
-    for (let end = buffer.indexOf(0); end >= 0; end = buffer.indexOf(0)) {
-      const message = JSON.parse(buffer.subarray(0, end).toString('utf8'));
-      buffer = buffer.subarray(end + 1);
-      if (message.id && pending.has(message.id)) {
-        const { resolve, reject, method } = pending.get(message.id);
-        pending.delete(message.id);
-        if (message.error) reject(new Error(`${method}: ${message.error.message}`));
-        else resolve(message.result);
-      } else if (message.method) {
-        for (const listen of listeners) listen(message);
-      }
-    }
-  });
-  const send = (method, params = {}, sessionId = undefined) =>
-    new Promise((resolve, reject) => {
-      const id = nextId++;
-      pending.set(id, { resolve, reject, method });
-      browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
-    });
-  return { send, on: (listen) => listeners.push(listen) };
-}
 
 // Runs in the page before its own script: notes when the canvas first shows the title
 // (the moon's and the book's places drawn), by the page's clock from navigation on.
@@ -130,7 +41,7 @@ function watchFirstTitleFrame() {
 async function main() {
   const address = await startServer();
   const host = new URL(address).host;
-  const cdp = startBrowser();
+  const cdp = startBrowser(outDir);
 
   const targets = new Map();
   let downloaded = 0;

@@ -15,6 +15,8 @@
   const noticeText = document.getElementById('notice-text');
   const again = document.getElementById('again');
   const help = document.querySelector('.help');
+  // The game, or a measuring harness given with its arguments and environment.
+  const program = document.currentScript.dataset;
   let ended = false;
 
   function showNotice(text, offerAgain) {
@@ -81,7 +83,14 @@
 
   window.Module = {
     canvas: canvas,
-    preRun: [() => installData(window.Module)],
+    arguments: program.arguments ? program.arguments.split(' ') : [],
+    preRun: [() => {
+      for (const setting of program.env ? program.env.split(' ') : []) {
+        const [name, value] = setting.split('=');
+        window.ENV[name] = value;
+      }
+      installData(window.Module);
+    }],
     onExit: (status) => showNotice(status === 0
       ? 'You left the game. Thank you for playing Vexmarch.'
       : 'The game could not open its window on this page.', true),
@@ -89,8 +98,8 @@
   };
 
   const script = document.createElement('script');
-  script.src = 'vexmarch.js';
-  script.onerror = () => showNotice('The game cannot start: vexmarch.js is missing from this page.', false);
+  script.src = program.program || 'vexmarch.js';
+  script.onerror = () => showNotice(`The game cannot start: ${script.src} is missing from this page.`, false);
   document.body.appendChild(script);
   canvas.focus();
 })();
