@@ -95,3 +95,27 @@ export function startBrowser(outDir) {
   return { send, on: (listen) => listeners.push(listen) };
 }
 
+
+// Runs in the page before its own script: notes when the canvas first shows the title
+// (the moon's and the book's places drawn), by the page's clock from navigation on.
+export function watchFirstTitleFrame() {
+  const drawn = (context, x, y, w, h) => {
+    const pixels = context.getImageData(x, y, w, h).data;
+    for (let i = 0; i < pixels.length; i += 4) {
+      if (pixels[i] || pixels[i + 1] || pixels[i + 2]) return true;
+    }
+    return false;
+  };
+  const look = () => {
+    const canvas = document.getElementById('canvas');
+    if (canvas && canvas.width === 640) {
+      const context = canvas.getContext('2d');
+      if (drawn(context, 0, 0, 251, 246) && drawn(context, 560, 400, 80, 80)) {
+        window.firstTitleFrameMs = performance.now();
+        return;
+      }
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}

@@ -5,30 +5,13 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { cleanUp, fail, startBrowser, startServer, waitFor } from './browser.mjs';
+import {
+  cleanUp, fail, startBrowser, startServer, waitFor, watchFirstTitleFrame,
+} from './browser.mjs';
 
 const outDir = process.argv[2] || 'build-web/measure';
 const runs = Number(process.argv[3] || 5);
 mkdirSync(outDir, { recursive: true });
-
-// In the page before its own script: the page's clock when the canvas first shows drawn
-// places at the moon and the book.
-function watchFirstTitleFrame() {
-  const drawn = (context, x, y, w, h) =>
-    context.getImageData(x, y, w, h).data.some((v, i) => i % 4 !== 3 && v !== 0);
-  const look = () => {
-    const canvas = document.getElementById('canvas');
-    if (canvas && canvas.width === 640) {
-      const context = canvas.getContext('2d');
-      if (drawn(context, 0, 0, 251, 246) && drawn(context, 560, 400, 80, 80)) {
-        window.firstTitleFrameMs = performance.now();
-        return;
-      }
-    }
-    requestAnimationFrame(look);
-  };
-  requestAnimationFrame(look);
-}
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
