@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# usage: tools/setup.sh [--test | --has-fuzzer]
+# usage: tools/setup.sh [--test | --web | --has-fuzzer]
 # Installs the Debian or Ubuntu packages that building and playing need (with --test,
-# also what the tests need), only those that are missing. Runs apt-get as root, or
+# also what the tests need; with --web, the browser build), only those that are missing. Runs apt-get as root, or
 # through sudo. Optional packages that the release does not offer, or that fail to
 # install, are named in one line each; the steps that need them are skipped later.
 # --has-fuzzer installs nothing and tells by its exit status whether clang can
@@ -29,13 +29,20 @@ required=(
   libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 )
+# The browser build: the compiler, and dpkg-dev to unpack the libraries' sources.
+web=(emscripten dpkg-dev python3)
 optional=()
+if [[ ${1:-} == --web ]]; then
+  required+=("${web[@]}")
+fi
 if [[ ${1:-} == --test ]]; then
   # A real X server for the window tests, Mesa for the OpenGL renderer.
   required+=(xvfb xauth xdotool x11-apps imagemagick libgl1-mesa-dri)
   # clang for the fuzzers; its libFuzzer runtime comes in a package named after
   # clang's major version on newer releases.
   optional+=(clang)
+  # The browser build and a browser for its tests; without them those tests are skipped.
+  optional+=("${web[@]}" chromium)
   # The Debian package and its checks.
   required+=(file lintian desktop-file-utils appstream)
   # A window manager to grant full screen, and xprop and xwininfo to look at the window.

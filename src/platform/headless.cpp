@@ -3,6 +3,10 @@
 // and input comes from headless::set*.
 #include "platform/headless.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -73,9 +77,14 @@ GameWindow theWindow;
 
 const std::string& gameDataFolder() {
   static const std::string folder = [] {
+#ifdef __EMSCRIPTEN__
+    // Under node the program is the script, and /proc/self/exe would name node itself.
+    return dataFolder(emscripten_run_script_string("__dirname"));
+#else
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return dataFolder(error ? std::string(".") : exe.parent_path().string());
+#endif
   }();
   return folder;
 }

@@ -6,6 +6,10 @@
 
 #include "platform/field_view.h"
 #include "platform/loaders.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/platform.h"
 
 struct GameWindow {
@@ -158,8 +162,15 @@ void handleEvent(GameWindow* window, const SDL_Event& event) {
     return;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE: window->quit = true; break;
+#ifdef __EMSCRIPTEN__
+    // In a browser the game is inactive while its tab is hidden, not while the focus is
+    // elsewhere on the screen.
+    case SDL_WINDOWEVENT_SHOWN: window->focused = true; break;
+    case SDL_WINDOWEVENT_HIDDEN: window->focused = false; break;
+#else
     case SDL_WINDOWEVENT_FOCUS_GAINED: window->focused = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: window->focused = false; break;
+#endif
     default: break;
   }
 }
@@ -243,7 +254,12 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   if (!window->renderer) return failOpen(window, "cannot create the renderer");
 
   chooseDrawTarget(window);
+
+#ifdef __EMSCRIPTEN__
+  window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_HIDDEN) == 0;  // see handleEvent
+#else
   window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+#endif
   window->lastPresent = SDL_GetPerformanceCounter();
   openGameWindow = window;
   SDL_PumpEvents();
@@ -287,7 +303,13 @@ bool quitRequested(GameWindow* window) { return window->quit; }
 void destroyGameWindow(GameWindow* window) {
   stopRecording();
   if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
+  [[maybe_unused]] const bool opened = window->renderer != nullptr;
   closeWindow(window);
   SDL_Quit();
   delete window;
+#ifdef __EMSCRIPTEN__
+  // In a page the program outlives main's return (the waits in presentFrame keep it), so
+  // it ends with its window, the last thing the game closes, and the page hears of it.
+  emscripten_force_exit(opened ? 0 : 1);
+#endif
 }

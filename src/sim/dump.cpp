@@ -8,6 +8,7 @@
 #include "fleet/fleet.h"
 #include "platform/headless.h"
 #include "shell/shell.h"
+#include "sim/decimal.h"
 #include "weapons/weapons.h"
 
 namespace {
@@ -37,7 +38,11 @@ class Out {
   Out& num(float v) {
     sep();
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+#if defined(__cpp_lib_to_chars)
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+#else
+    char* end = writeShortest(buffer, v);  // the same text, where the library lacks it
+#endif
     s.append(buffer, end);
     return *this;
   }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "shell/shell.h"
+#include "sim/decimal.h"
 
 namespace {
 
@@ -104,8 +105,13 @@ bool parseInteger(std::string_view word, long long& value) {
 // Only finite values: the game's floats never hold anything else.
 bool parseFloat(std::string_view word, float& value) {
   const char* end = word.data() + word.size();
+#if defined(__cpp_lib_to_chars)
   auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
+  if (ec != std::errc() || ptr != end) return false;
+#else
+  if (!readFloat(word.data(), end, value)) return false;  // the same reading, where the library lacks it
+#endif
+  return std::isfinite(value);
 }
 
 std::string quoted(std::string_view word) {

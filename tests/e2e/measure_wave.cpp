@@ -55,9 +55,16 @@ void buildBusyBase() {
   game.money = kMoneyCap;
 }
 
+// A browser page has no thread CPU clock: there the wall clock stands in, with the frame
+// cap lifted (and the page's own yields turned off) so that it times the work alone.
+const bool hasThreadClock = [] {
+  timespec t{};
+  return clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0;
+}();
+
 double cpuSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(hasThreadClock ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   newGame();
+  if (!hasThreadClock) setFrameCap(game.gameWindow, 0);
   buildBusyBase();
   game.wave = kWaveBeforeSwarm;
 
@@ -91,10 +99,12 @@ int main(int argc, char** argv) {
     drawing += cpuSeconds() - updated;
     ++frames;
   }
-  shutDown();
+  // Before the shut-down, which in a browser page ends the program.
   if (frames > 0)
     std::printf("%ld frames: update %.0f us, draw and present %.0f us of this thread's CPU a frame\n",
                 frames, 1e6 * updating / static_cast<double>(frames),
                 1e6 * drawing / static_cast<double>(frames));
+  std::fflush(stdout);
+  shutDown();
   return 0;
 }
