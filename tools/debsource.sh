@@ -68,8 +68,27 @@ apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourc
 apt-get "${apt_options[@]}" update -qq >&2
 work=$(mktemp -d "$cache/fetch.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get "${apt_options[@]}" source -qq --download-only "$source=$version" >&2 &&
-   dpkg-source --no-check -x ./*.dsc unpacked >&2)
+# An archive keeps only the newest revision of a package; when the installed one is gone,
+# the newest revision of the same upstream version that can be had stands in for it.
+fetch() { (cd "$work" && apt-get "${apt_options[@]}" source -qq --download-only "$1" >&2); }
+if ! fetch "$source=$version"; then
+  upstream=${version#*:}
+  upstream=${upstream%-*}
+  fetched=
+  while read -r candidate; do
+    revision=${candidate#*:}
+    [[ ${revision%-*} == "$upstream" && $candidate != "$version" ]] || continue
+    rm -f "$work"/*
+    if fetch "$source=$candidate"; then
+      echo "debsource: $source $version is gone from the archive, using $candidate" >&2
+      fetched=1
+      break
+    fi
+  done < <(apt-cache "${apt_options[@]}" showsrc "$source" 2>/dev/null |
+             awk '/^Version:/ { print $2 }' | sort -urV)
+  [[ -n $fetched ]] || { echo "debsource: no source of $source $upstream to be had" >&2; exit 1; }
+fi
+(cd "$work" && dpkg-source --no-check -x ./*.dsc unpacked >&2)
 rm -rf "$target"
 mv "$work/unpacked" "$target"
 touch "$target/.unpacked"
