@@ -21,7 +21,7 @@ ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE e2e
 if [[ -f fuzz/CMakeLists.txt ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVEXMARCH_FUZZ=ON \
         -DVEXMARCH_BENCHMARKS=OFF
-  cmake --build build-fuzz -j"$jobs" --target fuzz_png fuzz_wav
+  cmake --build build-fuzz -j"$jobs" --target fuzz_png fuzz_wav fuzz_script
   ctest --test-dir build-fuzz --output-on-failure -L fuzz
 fi
 
