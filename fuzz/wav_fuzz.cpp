@@ -22,6 +22,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // device that needs no sound card.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   openMixer = createSoundSample();
+  // Closed at exit, before the leak check, as the game closes it.
+  std::atexit([] {
+    destroySoundSample(openMixer);
+    SDL_Quit();
+  });
   if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) {
     std::fprintf(stderr, "fuzz_wav: the mixer did not open: %s\n", SDL_GetError());
     std::abort();
