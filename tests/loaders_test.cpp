@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -314,6 +317,81 @@ TEST(Loaders, PictureOfTheLargestAllowedSizeDecodes) {
   EXPECT_EQ(image.width, 640);
   EXPECT_EQ(image.height, 480);
   EXPECT_EQ(pixelAt(image, 639, 479), (std::array<uint8_t, 4>{9, 9, 9, 255}));
+}
+
+// The file with one more chunk right after the header. With a claimed length, the chunk
+// claims that much and the file ends a few bytes into it.
+Bytes withChunkAfterHeader(const Bytes& file, const char* type, const Bytes& body,
+                           std::optional<uint32_t> claimedLength = {}) {
+  constexpr size_t kAfterHeader = 8 + 12 + 13;  // signature, IHDR
+  Bytes out(file.begin(), file.begin() + kAfterHeader);
+  const size_t start = out.size();
+  const Bytes length = bigEndianBytes(claimedLength.value_or(static_cast<uint32_t>(body.size())));
+  out.insert(out.end(), length.begin(), length.end());
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), body.begin(), body.end());
+  if (claimedLength) return out;
+  const Bytes crc = bigEndianBytes(static_cast<uint32_t>(crc32(0, &out[start + 4], body.size() + 4)));
+  out.insert(out.end(), crc.begin(), crc.end());
+  out.insert(out.end(), file.begin() + kAfterHeader, file.end());
+  return out;
+}
+
+long peakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+constexpr int kDecodedExit = 255;
+
+// Decodes in a child process, whose peak memory starts at this process's present size
+// whatever this one's peak was, and returns how many megabytes the peak grew by (at most
+// 254), or kDecodedExit if the picture decoded.
+int peakGrowthOfRefusalMb(const Bytes& file) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const long before = peakMemoryKb();
+    Image image;
+    std::string error;
+    if (decodePng(file.data(), file.size(), image, error)) _exit(kDecodedExit);
+    _exit(static_cast<int>(std::min((peakMemoryKb() - before) >> 10, 254L)));
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+class PngLyingChunkTest : public testing::TestWithParam<const char*> {};
+
+// The chunks libpng would read whole before looking inside: one that claims 512 MB in a
+// file of a hundred bytes must be refused without the decoder ever holding that much.
+TEST_P(PngLyingChunkTest, IsRefusedWithoutAllocatingWhatItClaims) {
+  constexpr uint32_t kClaimed = 512u << 20;
+  constexpr int kAllowedGrowthMb = 64;
+  const Bytes file =
+      withChunkAfterHeader(encodePng(smallRgba()), GetParam(), Bytes(16, 'a'), kClaimed);
+  const int growth = peakGrowthOfRefusalMb(file);
+  ASSERT_GE(growth, 0) << "the decoding child failed";
+  ASSERT_NE(growth, kDecodedExit) << "the picture decoded";
+  EXPECT_LT(growth, kAllowedGrowthMb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loaders, PngLyingChunkTest,
+                         testing::Values("tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL"));
+
+TEST(Loaders, PictureWithTextAndColourSpaceChunksDecodesAsThePlainOne) {
+  const Bytes plain = encodePng(smallRgba());
+  const Bytes text{'T', 'i', 't', 'l', 'e', 0, 'i', 'n', 'v', 'a', 'd', 'e', 'r'};
+  const Bytes dressed = withChunkAfterHeader(
+      withChunkAfterHeader(plain, "tEXt", text), "gAMA", bigEndianBytes(45455));
+  Image fromPlain;
+  Image fromDressed;
+  std::string error;
+  ASSERT_TRUE(decodePng(plain.data(), plain.size(), fromPlain, error)) << error;
+  ASSERT_TRUE(decodePng(dressed.data(), dressed.size(), fromDressed, error)) << error;
+  EXPECT_EQ(fromDressed.width, 3);
+  EXPECT_EQ(fromDressed.rgba, fromPlain.rgba);
 }
 
 // Chunks of a WAV file, each with the size it claims (its real size unless told).

@@ -21,7 +21,7 @@ ctest --test-dir "$folder" --output-on-failure --no-tests=error -j"$jobs" -LE "e
 
 if tools/setup.sh --has-fuzzer; then
   folder=$(tools/configure.sh fuzz | tail -n 1)
-  cmake --build "$folder" -j"$jobs" --target fuzz_png fuzz_wav
+  cmake --build "$folder" -j"$jobs" --target fuzz_png fuzz_wav fuzz_script
   ctest --test-dir "$folder" --output-on-failure --no-tests=error -L fuzz
 else
   echo "fuzzing: skipped, clang with its libFuzzer runtime is not available here"

@@ -90,6 +90,11 @@ bool decodePng(const uint8_t* data, size_t size, Image& image, std::string& erro
     return false;
   }
   png_set_read_fn(png, &source, readFromMemory);
+  // The game draws only the pixels: every chunk but the header, palette, transparency
+  // and data is skipped unread. libpng would allocate and clear whatever length a text
+  // or profile chunk claims (up to 2 GB, from a file of a hundred bytes) before finding
+  // the file too short.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   std::vector<png_bytep> rows;
   const bool ok = readPng(png, info, image, rows, error);
   png_destroy_read_struct(&png, &info, nullptr);
