@@ -68,20 +68,20 @@ def filter_rows(rows, bpp, first_filter):
     return bytes(out)
 
 
-def image_data(colour, depth, interlaced, seed):
+def image_data(colour, depth, interlaced, first_filter):
     channels = CHANNELS[colour]
     bpp = max(1, channels * depth // 8)
     pixel = lambda x, y: tuple(sample(x, y, c, depth) for c in range(channels))
     if not interlaced:
         rows = [pack_row([pixel(x, y) for x in range(WIDTH)], depth) for y in range(HEIGHT)]
-        return filter_rows(rows, bpp, seed)
+        return filter_rows(rows, bpp, first_filter)
     out = b""
     for n, (x0, y0, dx, dy) in enumerate(ADAM7):
         xs, ys = range(x0, WIDTH, dx), range(y0, HEIGHT, dy)
         if not xs or not ys:
             continue
         rows = [pack_row([pixel(x, y) for x in xs], depth) for y in ys]
-        out += filter_rows(rows, bpp, seed + n)
+        out += filter_rows(rows, bpp, first_filter + n)
     return out
 
 
