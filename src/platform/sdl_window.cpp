@@ -79,8 +79,10 @@ void updateView(GameWindow* window) {
   window->view = drawsScaled(window) ? fitField(width, height) : FieldView{};
 }
 
-// Called between frames: the next frame draws into the field texture exactly when the
-// window shows the field scaled. Without a texture the field stays unscaled at the top left.
+// Called after the window's events, the only things that change its size or full screen:
+// the next frame draws into the field texture exactly when the window shows the field
+// scaled, and the view maps the mouse. Without a texture the field stays unscaled at the
+// top left.
 void chooseDrawTarget(GameWindow* window) {
   if (drawsScaled(window) && !window->field) {
     window->field = SDL_CreateTexture(window->renderer, SDL_GetWindowPixelFormat(window->window),
@@ -102,7 +104,6 @@ void showFrame(GameWindow* window) {
     SDL_RenderPresent(window->renderer);
     return;
   }
-  updateView(window);
   SDL_SetRenderTarget(window->renderer, nullptr);
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
   SDL_RenderClear(window->renderer);
@@ -284,7 +285,7 @@ void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   // Events and input are taken after the wait, so the next frame acts on the freshest.
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(window, event);
-  updateView(window);
+  chooseDrawTarget(window);
   takeInputSnapshot();
   // An inactive game stands still: nothing moves until the player comes back.
   bool waited = false;
@@ -292,8 +293,10 @@ void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
     handleEvent(window, event);
     waited = true;
   }
-  chooseDrawTarget(window);
-  if (waited) takeInputSnapshot();
+  if (waited) {
+    chooseDrawTarget(window);
+    takeInputSnapshot();
+  }
   recordFrame(window->quit);
   window->lastPresent = SDL_GetPerformanceCounter();
 }
