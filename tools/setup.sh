@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# usage: tools/setup.sh [--test | --web | --has-fuzzer]
+# usage: tools/setup.sh [--test | --web | --windows | --has-fuzzer]
 # Installs the Debian or Ubuntu packages that building and playing need (with --test,
-# also what the tests need; with --web, the browser build), only those that are missing. Runs apt-get as root, or
+# also what the tests need; with --web, the browser build; with --windows, the Windows
+# build), only those that are missing. Runs apt-get as root, or
 # through sudo. Optional packages that the release does not offer, or that fail to
 # install, are named in one line each; the steps that need them are skipped later.
 # --has-fuzzer installs nothing and tells by its exit status whether clang can
@@ -31,9 +32,15 @@ required=(
 )
 # The browser build: the compiler, and dpkg-dev to unpack the libraries' sources.
 web=(emscripten dpkg-dev python3)
+# The Windows build: mingw-w64 of the posix thread model (std::thread and std::mutex),
+# its objdump, wine to run the result, zip to pack it, dpkg-dev for the sources.
+windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip dpkg-dev)
 optional=()
 if [[ ${1:-} == --web ]]; then
   required+=("${web[@]}")
+fi
+if [[ ${1:-} == --windows ]]; then
+  required+=("${windows[@]}")
 fi
 if [[ ${1:-} == --test ]]; then
   # A real X server for the window tests, Mesa for the OpenGL renderer.
@@ -43,6 +50,8 @@ if [[ ${1:-} == --test ]]; then
   optional+=(clang)
   # The browser build and a browser for its tests; without them those tests are skipped.
   optional+=("${web[@]}" chromium)
+  # The Windows build, run under wine; without them those tests are skipped.
+  optional+=("${windows[@]}")
   # The Debian package and its checks.
   required+=(file lintian desktop-file-utils appstream)
   # A window manager to grant full screen, and xprop and xwininfo to look at the window.

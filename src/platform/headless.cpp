@@ -81,9 +81,7 @@ const std::string& gameDataFolder() {
     // Under node the program is the script, and /proc/self/exe would name node itself.
     return dataFolder(emscripten_run_script_string("__dirname"));
 #else
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return dataFolder(error ? std::string(".") : exe.parent_path().string());
+    return dataFolder(programFolder());
 #endif
   }();
   return folder;

@@ -1,0 +1,26 @@
+# Runs Windows programs under wine, quietly; sourced by the Windows tests. WINDOWS_BUILD
+# names the cross build; its wine prefix (a Windows user's files) is made once, with a
+# lock, and shared by the tests. No dialog asks for the .NET or HTML runtimes.
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPREFIX=${WINEPREFIX:-$WINDOWS_BUILD/wine}
+# Debian's wine64 runs 64-bit programs directly; the wine wrapper would ask for wine32.
+WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
+
+have_wine() { [[ -x $WINE ]]; }
+
+prepare_prefix() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [[ ! -f $WINEPREFIX/system.reg ]]; then
+      "$WINE" wineboot --init >/dev/null 2>&1 || true
+      "$(dirname "$WINE")/wineserver" -w 2>/dev/null || true
+    fi
+  ) 9>"$WINEPREFIX.lock"
+  [[ -f $WINEPREFIX/system.reg ]]
+}
+
+# The prefix's roaming application data, where the game keeps the player's files.
+appdata() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"; }
