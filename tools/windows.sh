@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# usage: tools/windows.sh [--libraries]
+# usage: tools/windows.sh [--libraries | --tests]
 # Installs what is missing and cross-builds the game for 64-bit Windows into
 # build-windows/, with the distribution's mingw-w64 compilers: the zip a player unpacks
 # and plays (build-windows/vexmarch-VERSION-win64.zip) and, beside it, the runner
 # vexmarch-sim.exe. SDL2, SDL2_mixer, libpng and zlib are built for Windows from the
 # distribution's sources of the installed versions, once, into ~/.cache/vexmarch/;
-# --libraries stops after that and prints the folder they are in.
+# --libraries stops after that and prints the folder they are in. --tests also builds
+# vexmarch_tests.exe, the suites that run under wine (GoogleTest from libgtest-dev's source).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 libraries_only=0
+tests=OFF
 case ${1:-} in
   '') ;;
   --libraries) libraries_only=1 ;;
-  *) echo "usage: $0 [--libraries]" >&2; exit 2 ;;
+  --tests) tests=ON ;;
+  *) echo "usage: $0 [--libraries | --tests]" >&2; exit 2 ;;
 esac
 
 tools/setup.sh --windows >&2
@@ -109,10 +112,12 @@ cmake -S . -B build-windows/host -DCMAKE_BUILD_TYPE=Release -DVEXMARCH_TESTS=OFF
       -DVEXMARCH_BENCHMARKS=OFF >/dev/null
 cmake --build build-windows/host -j"$jobs" --target vexmarch_assets
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DVEXMARCH_TESTS=OFF -DVEXMARCH_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DVEXMARCH_TESTS=$tests -DVEXMARCH_BENCHMARKS=OFF \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
   -DVEXMARCH_HOST_ASSETS="$PWD/build-windows/host" >/dev/null
-cmake --build build-windows -j"$jobs" --target vexmarch vexmarch-sim
+targets=(vexmarch vexmarch-sim)
+[[ $tests == OFF ]] || targets+=(vexmarch_tests)
+cmake --build build-windows -j"$jobs" --target "${targets[@]}"
 
 # The zip: one folder with the game, the DLLs it loads, its data, the licence and a
 # player's README. Fixed dates and order, so that the same sources give the same zip.

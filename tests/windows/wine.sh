@@ -4,7 +4,7 @@
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX=${WINEPREFIX:-$WINDOWS_BUILD/wine}
+export WINEPREFIX=${WINEPREFIX:-$(realpath "$WINDOWS_BUILD")/wine}
 # Debian's wine64 runs 64-bit programs directly; the wine wrapper would ask for wine32.
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 

@@ -1,0 +1,61 @@
+// The POSIX forms of the runner helpers in test_support.h: the script in a temporary
+// file, the runner started through the shell with its output in files.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "test_support.h"
+
+namespace sim {
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string writeScript(const std::string& script) {
+  char path[] = "/tmp/vexmarch-test-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return "";
+  const bool written = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
+  close(fd);
+  if (written) return path;
+  std::remove(path);
+  return "";
+}
+
+Result runPath(const std::string& scriptPath, const std::string& output,
+               const std::string& program) {
+  char base[] = "/tmp/vexmarch-run-XXXXXX";
+  const int fd = mkstemp(base);
+  Result result;
+  result.exitCode = -1;
+  if (fd < 0) return result;
+  close(fd);
+  const std::string out = output.empty() ? std::string(base) + ".out" : output;
+  const std::string err = std::string(base) + ".err";
+  const std::string command = "'" + program + "' '" + scriptPath + "' >'" + out + "' 2>'" + err + "'";
+  const int status = std::system(command.c_str());
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (output.empty()) {
+    std::istringstream lines(slurp(out));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) result.lines.push_back(nlohmann::json::parse(line));
+    std::remove(out.c_str());
+  }
+  result.errors = slurp(err);
+  std::remove(base);
+  std::remove(err.c_str());
+  return result;
+}
+
+}  // namespace sim
