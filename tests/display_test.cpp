@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/display_settings.h"
@@ -156,9 +157,10 @@ TEST_F(DisplaySettingsTest, SavesIntoNewFoldersAndReadsBack) {
   EXPECT_TRUE(choice.fullscreen);
   ASSERT_TRUE(saveDisplayChoice(path, {.scale = 1, .fullscreen = false}));
   EXPECT_EQ(loadDisplayChoice(path).scale, 1);
-  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()),
-                          fs::directory_iterator()),
-            1)
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+    names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"display", "display.lock"}))
       << "no temporary file is left beside it";
 }
 

@@ -1,30 +1,18 @@
 #include <cstdio>
-#include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/best_waves.h"
 #include "platform/platform.h"
-
-namespace {
-
-// Today's date on the player's clock; empty if the clock cannot say.
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (now == static_cast<std::time_t>(-1) || !localtime_r(&now, &local)) return {};
-  char date[16];
-  return std::strftime(date, sizeof date, "%Y-%m-%d", &local) == 10 ? date : std::string();
-}
-
-}  // namespace
+#include "platform/user_files.h"
 
 void recordFinishedGame(int wave) {
-  const std::string date = today();
-  std::string message;
+  const std::string date = todaysDate();
+  std::vector<std::string> messages;
   if (date.empty()) {
-    message = "vexmarch: the game is not recorded: the system clock gives no date";
+    messages.push_back("vexmarch: the game is not recorded: the system clock gives no date");
   } else {
-    recordGame(bestWavesPath(), {.date = date, .wave = wave}, message);
+    recordGame(bestWavesPath(), {.date = date, .waves = wavesReached(wave)}, messages);
   }
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  for (const std::string& line : messages) std::fprintf(stderr, "%s\n", line.c_str());
 }
