@@ -313,6 +313,7 @@ bool quitRequested(GameWindow* window) { return window->quit; }
 
 void destroyGameWindow(GameWindow* window) {
   stopRecording();
+  finishRecordingGame();
   if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
   [[maybe_unused]] const bool opened = window->renderer != nullptr;
   closeWindow(window);
