@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/display_settings.h"
@@ -67,6 +68,39 @@ TEST(FieldView, MapsWindowPixelsBackToFieldPixels) {
   for (const Case& c : cases) {
     EXPECT_EQ(fieldX(c.view, c.windowX), c.x) << c.windowX << " at scale " << c.view.scale;
     EXPECT_EQ(fieldY(c.view, c.windowY), c.y) << c.windowY << " at scale " << c.view.scale;
+  }
+}
+
+// The black borders belong to no one: a press or a pointer there never reaches the game.
+// Beyond the window the pointer is the game's as before (outside 0..639 or 0..479).
+TEST(FieldView, TellsTheBordersFromTheFieldAndTheDesktop) {
+  struct Case {
+    int width, height;  // the window
+    int x, y;
+    bool onBorders;
+  };
+  const Case cases[] = {
+      {1920, 1200, 100, 1000, true},  // left: the exit door's corner if read as the field
+      {1920, 1200, 1800, 1000, true},  // right: the book's
+      {1920, 1200, 960, 40, true},     // top
+      {1920, 1200, 960, 1150, true},   // bottom
+      {1920, 1200, 319, 120, true},
+      {1920, 1200, 320, 119, true},
+      {1920, 1200, 320, 120, false},   // the field's first pixel
+      {1920, 1200, 1599, 1079, false}, // and its last
+      {1920, 1200, 1600, 1079, true},
+      {1920, 1200, 1599, 1080, true},
+      {1920, 1200, 1919, 1199, true},
+      {1920, 1200, 1920, 600, false},  // beyond the window
+      {1920, 1200, -1, 600, false},
+      {640, 480, 0, 0, false},         // a window the field fills has no borders
+      {640, 480, 639, 479, false},
+      {640, 480, -1, 479, false},
+  };
+  for (const Case& c : cases) {
+    const FieldView view = fitField(c.width, c.height);
+    EXPECT_EQ(onBorders(view, c.width, c.height, c.x, c.y), c.onBorders)
+        << c.x << "," << c.y << " in " << c.width << "x" << c.height;
   }
 }
 
@@ -156,9 +190,10 @@ TEST_F(DisplaySettingsTest, SavesIntoNewFoldersAndReadsBack) {
   EXPECT_TRUE(choice.fullscreen);
   ASSERT_TRUE(saveDisplayChoice(path, {.scale = 1, .fullscreen = false}));
   EXPECT_EQ(loadDisplayChoice(path).scale, 1);
-  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()),
-                          fs::directory_iterator()),
-            1)
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+    names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"display", "display.lock"}))
       << "no temporary file is left beside it";
 }
 
