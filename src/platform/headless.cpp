@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/loader_file.h"
 #include "platform/loaders.h"
 #include "platform/platform.h"
+#include "platform/user_files.h"
 
 struct GameWindow {
   int cap = 0;

@@ -16,6 +16,3 @@ void reportLoadError(const char* path, const std::string& reason);
 // installation still finds them. The executable's folder when neither has pix/, so a
 // missing file is reported where it was first looked for.
 std::string dataFolder(const std::string& executableFolder);
-
-// The folder of the running program's executable file; "." when the system cannot say.
-std::string programFolder();

@@ -1,7 +1,7 @@
-// The file work behind the player's own files (the record of finished games, the
-// remembered display, the input recording) and the runner's output: plain functions with
-// one form per system. user_files_posix.cpp holds the POSIX forms; another system's forms
-// go in a file of their own beside it. No SDL, so the tests can use them.
+// The file work behind the game's data, the player's own files (the record of finished
+// games, the remembered display, the input recording) and the runner's output: plain
+// functions with one form per system. user_files_posix.cpp holds the POSIX forms,
+// windows/user_files.cpp the Windows ones. No SDL, so the tests can use them.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +49,12 @@ enum class LockResult { Locked, Busy, Failed };
 LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& lock,
                     std::string& reason);
 void unlockFile(FileLock& lock);
+
+// True when the path names a folder (a symlink's target).
+bool isFolder(const std::string& path);
+
+// The folder of the running program's executable file; "." when the system cannot say.
+std::string programFolder();
 
 // Today's date on the player's clock as YYYY-MM-DD; empty if the clock cannot say.
 std::string todaysDate();

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/user_files.h"
 
@@ -272,6 +274,17 @@ void unlockFile(FileLock& lock) {
   if (lock.handle < 0) return;
   ::close(fdOf(lock.handle));  // closing the only descriptor lets the lock go
   lock.handle = -1;
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string programFolder() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : exe.parent_path().string();
 }
 
 std::string todaysDate() {

@@ -61,7 +61,8 @@ screenshot title
 pixels=$(compare -metric AE "$E2E_OUT/native_title.png" "$E2E_OUT/title.png" null: 2>&1 || true)
 [[ "$pixels" == 0 ]] || fail "the title under wine differs from the native one in $pixels pixels"
 xprop -id "$E2E_WINDOW" _NET_WM_ICON >"$E2E_OUT/icon.txt" || fail "xprop could not read the window"
-grep -q 'Icon (64 x 64)' "$E2E_OUT/icon.txt" || fail "the window has no 64 by 64 icon"
+# wine hands the window's icon to X at the sizes Windows would show.
+grep -q 'Icon (32 x 32)' "$E2E_OUT/icon.txt" || fail "the window has no icon"
 
 click 600 440  # the book
 wait_until 10 test -s "$E2E_OUT/opened.txt" || fail "no document was handed to the browser"
@@ -69,13 +70,15 @@ grep -q 'docs/instructions.html' "$E2E_OUT/opened.txt" ||
   fail "the browser was asked to open '$(tail -n1 "$E2E_OUT/opened.txt")'"
 
 click 400 150  # the play area
-wait_for_screen 10 field region_drawn 12 444 614 2
+wait_for_screen 10 field region_drawn 12 444 614 2 || fail "a click on the play area started no game"
 click 31 464     # the GunTower's build button, a sound
 click 290 200 3  # a right click cancels it, another
+# Without a window manager wine takes the keyboard only when given the focus.
+xdotool windowfocus --sync "$E2E_WINDOW" || fail "the window could not take the focus"
 press_key q
-wait_for_screen 5 over region_black 0 40 640 440
+wait_for_screen 5 over region_black 0 40 640 440 || fail "Q did not end the game"
 click 320 240  # closes the game-over screen
-wait_for_screen 5 title_again region_drawn 560 400 80 80  # the book
+wait_for_screen 5 title_again region_drawn 560 400 80 80 || fail "the title did not come back"
 click 50 400
 expect_game_exits_with 0 10
 if [[ "$renderer" != opengl ]]; then

@@ -14,12 +14,16 @@ prepare_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    if [[ ! -f $WINEPREFIX/.vexmarch-ready ]]; then
       "$WINE" wineboot --init >/dev/null 2>&1 || true
+      # A web page opens in the browser, as on a Windows with one: without wine's HTML
+      # engine no program claims .html, and wine's launcher hands it to xdg-open.
+      "$WINE" reg add 'HKLM\Software\Classes\.html' /ve /d htmlfile /f >/dev/null 2>&1 || true
       "$(dirname "$WINE")/wineserver" -w 2>/dev/null || true
+      [[ -f $WINEPREFIX/system.reg ]] && touch "$WINEPREFIX/.vexmarch-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
-  [[ -f $WINEPREFIX/system.reg ]]
+  [[ -f $WINEPREFIX/.vexmarch-ready ]]
 }
 
 # The prefix's roaming application data, where the game keeps the player's files.

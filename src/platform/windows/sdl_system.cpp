@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/loader_file.h"
 #include "platform/platform.h"
 #include "platform/windows/wide.h"
 
@@ -17,13 +16,14 @@ namespace {
 
 constexpr Uint32 kDocumentHandOverMs = 100;
 
-// SDL finds the executable's own folder with GetModuleFileNameW, in UTF-8, ending in "\".
+// pix, snd and docs lie beside vexmarch.exe. SDL finds its folder with
+// GetModuleFileNameW, in UTF-8, ending in a backslash.
 const std::string& gameDataFolder() {
   static const std::string folder = [] {
     char* base = SDL_GetBasePath();
     std::string path = base ? base : ".\\";
     SDL_free(base);
-    return dataFolder(path);
+    return path;
   }();
   return folder;
 }

@@ -1,5 +1,6 @@
 // The Windows forms of the file work in user_files.h: wide-character calls on UTF-8
-// paths, every file in binary, the player's folder under the roaming application data.
+// paths, so that folders with letters beyond ASCII work; every file in binary; the
+// player's folder under the roaming application data.
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -40,11 +41,6 @@ std::string nameOf(const std::string& path) {
 }
 
 DWORD attributesOf(const std::string& path) { return GetFileAttributesW(widen(path).c_str()); }
-
-bool isFolder(const std::string& path) {
-  const DWORD attributes = attributesOf(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool writeAll(HANDLE file, const char* bytes, size_t size) {
   while (size > 0) {
@@ -111,16 +107,20 @@ HANDLE createTemporary(const std::string& path, std::string& temporary) {
 }  // namespace
 
 // Windows keeps a program's own files under the user's roaming application data
-// (%APPDATA%); the settings and the record share the game's folder there.
+// (%APPDATA%); the settings and the record share the game's folder there. Its path is
+// written with "/", as the callers add their file names with it; Windows takes either.
 bool userFolder(const char*, const char*, std::string& folder, std::string& reason) {
   wchar_t* appData = nullptr;
   const HRESULT found = SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &appData);
-  if (SUCCEEDED(found)) folder = narrow(appData) + "\\Vexmarch";
+  if (SUCCEEDED(found)) folder = narrow(appData) + "/Vexmarch";
   CoTaskMemFree(appData);
-  if (SUCCEEDED(found)) return true;
-  folder.clear();
-  reason = "Windows gives no folder for application data";
-  return false;
+  if (!SUCCEEDED(found)) {
+    folder.clear();
+    reason = "Windows gives no folder for application data";
+    return false;
+  }
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return true;
 }
 
 // Every missing folder from the drive down; a part that is there already is passed over
@@ -283,6 +283,28 @@ void unlockFile(FileLock& lock) {
   UnlockFileEx(handleOf(lock.handle), 0, 1, 0, &whole);
   CloseHandle(handleOf(lock.handle));
   lock.handle = -1;
+}
+
+bool isFolder(const std::string& path) {
+  const DWORD attributes = attributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// GetModuleFileNameW says how long a path it needs only by filling the buffer: the buffer
+// grows until the whole path fits.
+std::string programFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return ".";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? "." : narrow(path.substr(0, separator));
 }
 
 std::string todaysDate() {
