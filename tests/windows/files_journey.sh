@@ -17,6 +17,7 @@ source "$here/wine.sh"
 require_tools Xvfb xdotool import convert unzip
 have_wine || { echo "e2e: wine is not installed, skipping" >&2; exit 77; }
 prepare_prefix || fail "no wine prefix could be made"
+stop_wine
 
 rm -rf "$E2E_OUT/game"
 unzip -q "$zip" -d "$E2E_OUT/game"
@@ -31,14 +32,16 @@ E2E_SCREEN=1920x1080x24 start_display
 install_fake_opener
 export SDL_AUDIODRIVER=dummy
 
-# play_one_game SCALE: from the title a game ended at once with Q, back to the title, out.
+# play_one_game: from the title a game ended at once with Q, back to the title, out.
+# Without a window manager wine takes the keyboard only when given the focus.
 play_one_game() {
   click 400 150
-  wait_for_screen 10 field region_drawn 12 444 614 2
+  wait_for_screen 10 field region_drawn 12 444 614 2 || fail "a click on the play area started no game"
+  xdotool windowfocus --sync "$E2E_WINDOW" || fail "the window could not take the focus"
   press_key q
-  wait_for_screen 5 over region_black 0 40 640 440
+  wait_for_screen 5 over region_black 0 40 640 440 || fail "Q did not end the game"
   click 320 240
-  wait_for_screen 5 title_again region_drawn 560 400 80 80
+  wait_for_screen 5 title_again region_drawn 560 400 80 80 || fail "the title did not come back"
   click 50 400
   expect_game_exits_with 0 10
 }

@@ -21,6 +21,7 @@ source "$here/wine.sh"
 require_tools Xvfb xdotool xprop import convert compare unzip
 have_wine || { echo "e2e: wine is not installed, skipping" >&2; exit 77; }
 prepare_prefix || fail "no wine prefix could be made"
+stop_wine
 
 folder="$E2E_OUT/Spiele für Zoë"
 rm -rf "$folder"

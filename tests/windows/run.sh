@@ -32,11 +32,11 @@ step() {
   echo "windows: $name took $((SECONDS - start)) s"
 }
 
+WINDOWS_BUILD=$windowsBuild
+source "$here/wine.sh"
+prepare_prefix || { echo "windows: no wine prefix could be made" >&2; exit 1; }
 step "the zip's contents" bash "$here/zip_check.sh" "$zip" "$nativeBuild"
 if [[ -f $windowsBuild/vexmarch_tests.exe ]]; then
-  WINDOWS_BUILD=$windowsBuild
-  source "$here/wine.sh"
-  prepare_prefix || { echo "windows: no wine prefix could be made" >&2; exit 1; }
   step "the test suites" "$WINE" "$windowsBuild/vexmarch_tests.exe" --gtest_brief=1
 fi
 for renderer in software opengl; do
@@ -49,3 +49,5 @@ for renderer in software opengl; do
   [[ -s $out/journey_$renderer/wine.rec ]] && recordings+=("$out/journey_$renderer/wine.rec")
 done
 step "the runner's bytes" bash "$here/same_bytes.sh" "$nativeBuild" "$windowsBuild" "$@" "${recordings[@]}"
+# No wine process outlives the checks.
+stop_wine

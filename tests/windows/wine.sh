@@ -26,5 +26,12 @@ prepare_prefix() {
   [[ -f $WINEPREFIX/.vexmarch-ready ]]
 }
 
+# Ends every wine process of the prefix: a wine desktop left from an earlier journey would
+# keep the screen of that journey's X display.
+stop_wine() {
+  "$(dirname "$WINE")/wineserver" -k 2>/dev/null || true
+  "$(dirname "$WINE")/wineserver" -w 2>/dev/null || true
+}
+
 # The prefix's roaming application data, where the game keeps the player's files.
 appdata() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"; }
