@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user_files.h"
 #include "shell/command_line.h"
 
 namespace {
@@ -71,6 +72,6 @@ TEST(CommandLine, TakesOptionsOutAndKeepsTheWordsAsTheyAre) {
 TEST(CommandLine, UsageNamesEveryOptionAndTheKeys) {
   const std::string usage = usageText();
   for (const char* part : {"opengl", "--scale N", "--fullscreen", "--scores", "--help",
-                           "--version", "F11", "Alt+Enter", "Space", "Escape", "XDG_CONFIG_HOME"})
+                           "--version", "F11", "Alt+Enter", "Space", "Escape", userFolderShown()})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }

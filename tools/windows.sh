@@ -43,8 +43,11 @@ prefix="$cache/mingw-$(printf '%s' "$versions" | sha256sum | cut -c1-16)"
 # travel with the game.
 static_runtime="-static-libgcc"
 
+# took NAME START: one line on how long a library's build took.
+took() { echo "Built $1 for Windows in $((SECONDS - $2)) s" >&2; }
+
 build_libraries() {
-  local work src
+  local work src start
   work=$(mktemp -d "$cache/mingw-build.XXXXXX")
   trap 'rm -rf "$work"' RETURN
   local cmake_common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
@@ -53,14 +56,17 @@ build_libraries() {
                       -DCMAKE_SHARED_LINKER_FLAGS="$static_runtime" -Wno-dev)
 
   # Debian's zlib source has no win32/ makefile; its configure cross-builds by CHOST.
+  start=$SECONDS
   src=$(tools/debsource.sh zlib1g-dev)
   cp -a "$src" "$work/zlib"
   (cd "$work/zlib" && CHOST=$host CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib \
      ./configure --static --prefix="$work/prefix" &&
      make -j"$jobs" libz.a && make install) >"$work/zlib.log" 2>&1 ||
     { tail -n 30 "$work/zlib.log" >&2; return 1; }
+  took zlib $start
 
   # ZLIB_ROOT: wine's own zlib1.dll would be found first otherwise.
+  start=$SECONDS
   src=$(tools/debsource.sh libpng-dev)
   cmake -S "$src" -B "$work/png" "${cmake_common[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
     -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
@@ -69,15 +75,19 @@ build_libraries() {
     cmake --build "$work/png" -j"$jobs" >>"$work/png.log" 2>&1 &&
     cmake --install "$work/png" >>"$work/png.log" 2>&1 ||
     { tail -n 30 "$work/png.log" >&2; return 1; }
+  took libpng $start
 
+  start=$SECONDS
   src=$(tools/debsource.sh libsdl2-dev)
   cmake -S "$src" -B "$work/sdl" "${cmake_common[@]}" -DSDL_SHARED=ON -DSDL_STATIC=OFF \
     -DSDL_TEST=OFF >"$work/sdl.log" 2>&1 &&
     cmake --build "$work/sdl" -j"$jobs" >>"$work/sdl.log" 2>&1 &&
     cmake --install "$work/sdl" >>"$work/sdl.log" 2>&1 ||
     { tail -n 30 "$work/sdl.log" >&2; return 1; }
+  took SDL2 $start
 
   # The game's sounds are WAV samples: every music format stays out.
+  start=$SECONDS
   src=$(tools/debsource.sh libsdl2-mixer-dev)
   cmake -S "$src" -B "$work/mixer" "${cmake_common[@]}" -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
@@ -86,6 +96,7 @@ build_libraries() {
     cmake --build "$work/mixer" -j"$jobs" >>"$work/mixer.log" 2>&1 &&
     cmake --install "$work/mixer" >>"$work/mixer.log" 2>&1 ||
     { tail -n 30 "$work/mixer.log" >&2; return 1; }
+  took SDL2_mixer $start
 
   printf '%s\n' "$versions" >"$work/prefix/VERSIONS"
   rm -rf "$prefix"

@@ -15,6 +15,9 @@
 bool userFolder(const char* variable, const char* fallback, std::string& folder,
                 std::string& reason);
 
+// That folder as the usage names it to the player, for the display choice.
+const char* userFolderShown();
+
 // Creates the folder and its missing parents (mode 0700 for new ones).
 bool makeFolders(const std::string& folder, std::string& reason);
 

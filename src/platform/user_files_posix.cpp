@@ -120,6 +120,10 @@ bool userFolder(const char* variable, const char* fallback, std::string& folder,
   return false;
 }
 
+const char* userFolderShown() {
+  return "$XDG_CONFIG_HOME/vexmarch/\n(~/.config/vexmarch/ when XDG_CONFIG_HOME is not set)";
+}
+
 bool makeFolders(const std::string& folder, std::string& reason) {
   for (size_t end = 1; end <= folder.size(); ++end) {
     if (end < folder.size() && folder[end] != '/') continue;

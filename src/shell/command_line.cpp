@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/display_settings.h"
+#include "platform/user_files.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 const char* usageText() {
-  return R"(usage: vexmarch [opengl] [--scale N] [--fullscreen]
+  // Where the choice is kept is the system's own folder for the player's files.
+  static const std::string text = std::string(R"(usage: vexmarch [opengl] [--scale N] [--fullscreen]
        vexmarch --scores | --help | --version
 
   opengl        draw through OpenGL (the word on its own; otherwise the game draws
@@ -67,8 +69,7 @@ const char* usageText() {
   --help        print this and exit
   --version     print the name and the version and exit
 
-The last scale and full-screen choice is remembered in $XDG_CONFIG_HOME/vexmarch/
-(~/.config/vexmarch/ when XDG_CONFIG_HOME is not set).
+The last scale and full-screen choice is remembered in )") + userFolderShown() + R"(.
 
 Mouse: the left button buys, places, selects, upgrades and sells; the right button
 cancels.
@@ -76,4 +77,5 @@ Keys: Space held for double speed, Escape to pause and resume, S to switch the s
 on and off, Q to end the game, F11 or Alt+Enter to switch between the window and
 full screen.
 )";
+  return text.c_str();
 }

@@ -123,6 +123,8 @@ bool userFolder(const char*, const char*, std::string& folder, std::string& reas
   return true;
 }
 
+const char* userFolderShown() { return "%APPDATA%\\Vexmarch\\"; }
+
 // Every missing folder from the drive down; a part that is there already is passed over
 // (a drive's root cannot be created).
 bool makeFolders(const std::string& folder, std::string& reason) {
