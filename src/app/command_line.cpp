@@ -1,8 +1,8 @@
-#include "shell/command_line.h"
+#include "app/command_line.h"
 
 #include <string_view>
 
-#include "platform/display_settings.h"
+#include "player/display_settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "kit/platform.h"
 
 enum class CommandAction { Play, Help, Version, Scores, Unknown };
 

@@ -1,9 +1,9 @@
 #include <cstdio>
 
-#include "platform/best_waves.h"
-#include "platform/display_settings.h"
-#include "shell/command_line.h"
-#include "shell/screens.h"
+#include "app/command_line.h"
+#include "player/best_waves.h"
+#include "player/display_settings.h"
+#include "screens/screens.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "platform/platform.h"
-#include "shell/shell.h"
+#include "ground/ground.h"
+#include "kit/platform.h"
 
 bool isKeyDown(KeyCode code) { return keyHeld(static_cast<int>(code)); }
 

@@ -1,13 +1,13 @@
 // The ground floor every subsystem stands on: the shared types, the one GameState
 // record, the sound catalogue, the input and drawing adapters and the random source.
-// Game code outside src/shell reads input, draws and plays sounds only through what
-// this header offers. The screens that run the game sit above, in shell/screens.h.
+// The subsystems read input, draw and play sounds only through what this header
+// offers. The screens that run the game sit above them, in screens/screens.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "platform/keys.h"
+#include "kit/keys.h"
 
 struct GameWindow;
 struct Picture;

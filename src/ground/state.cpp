@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 
 GameState game;
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "platform/platform.h"
-#include "shell/screens.h"
+#include "kit/platform.h"
+#include "screens/screens.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "base/base.h"
 #include "fleet/fleet.h"
-#include "platform/platform.h"
-#include "shell/screens.h"
+#include "kit/platform.h"
+#include "screens/screens.h"
 #include "weapons/weapons.h"
 
 namespace {

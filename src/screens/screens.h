@@ -1,10 +1,10 @@
 // The screens and the frame: start-up and shut-down, the title screen, the play loop
 // with its pause and game-over screens, and the loading of the catalogue. Only the
 // entry points, the runner, the tests, the benchmark and the harnesses include this;
-// the subsystems below the shell never see a screen.
+// the subsystems below the screens never see one.
 #pragma once
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 
 // Catalogue loading, at start-up and shut-down.
 void loadSounds();

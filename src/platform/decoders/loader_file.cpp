@@ -1,4 +1,4 @@
-#include "platform/loader_file.h"
+#include "decoders/loader_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "platform/loader_file.h"
-#include "platform/loaders.h"
+#include "decoders/loader_file.h"
+#include "decoders/loaders.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "platform/loader_file.h"
-#include "platform/loaders.h"
+#include "decoders/loader_file.h"
+#include "decoders/loaders.h"
 
 namespace {
 

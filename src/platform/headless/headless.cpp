@@ -1,7 +1,7 @@
 // The kit without a window, a sound device or a clock: pictures and samples are
 // decoded exactly as the SDL platform decodes them, drawing and playing are recorded,
 // and input comes from headless::set*.
-#include "platform/headless.h"
+#include "headless/headless.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/loader_file.h"
-#include "platform/loaders.h"
-#include "platform/platform.h"
+#include "decoders/loader_file.h"
+#include "decoders/loaders.h"
+#include "kit/platform.h"
 
 struct GameWindow {
   int cap = 0;

@@ -1,7 +1,7 @@
 // The kit: window, frame cap, pictures, input, sound samples, paths and documents.
-// Two implementations offer exactly these operations: the SDL one (sdl_*.cpp) for
-// the real game and the headless one (headless.cpp) for vexmarch-sim and the tests.
-// Only src/shell calls them. No operation reports an error to the game: failures are
+// Two implementations offer exactly these operations: the SDL one (platform/sdl) for
+// the real game and the headless one (platform/headless) for vexmarch-sim and the
+// tests. Only the ground's adapters, the screens and the entry points call them. No operation reports an error to the game: failures are
 // written to standard error once and the object stays empty or silent.
 #pragma once
 

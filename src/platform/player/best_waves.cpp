@@ -1,4 +1,4 @@
-#include "platform/best_waves.h"
+#include "player/best_waves.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "platform/user_files.h"
+#include "player/user_files.h"
 
 namespace {
 

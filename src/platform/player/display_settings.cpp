@@ -1,8 +1,8 @@
-#include "platform/display_settings.h"
+#include "player/display_settings.h"
 
 #include <cstdio>
 
-#include "platform/user_files.h"
+#include "player/user_files.h"
 
 namespace {
 

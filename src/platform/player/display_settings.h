@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "kit/platform.h"
 
 // A plain whole number from 1 to kMaxDisplayScale, as the file and the command line give it.
 inline bool parseDisplayScale(std::string_view text, int& scale) {

@@ -1,4 +1,4 @@
-#include "platform/user_files.h"
+#include "player/user_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

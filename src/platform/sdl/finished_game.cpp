@@ -2,8 +2,8 @@
 #include <ctime>
 #include <string>
 
-#include "platform/best_waves.h"
-#include "platform/platform.h"
+#include "kit/platform.h"
+#include "player/best_waves.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "platform/platform.h"
-#include "platform/sdl_window.h"
+#include "kit/platform.h"
+#include "sdl/window.h"
 
 namespace {
 

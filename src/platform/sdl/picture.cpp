@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/loaders.h"
-#include "platform/platform.h"
-#include "platform/sdl_window.h"
+#include "decoders/loaders.h"
+#include "kit/platform.h"
+#include "sdl/window.h"
 
 struct Picture {
   SDL_Texture* texture = nullptr;  // nullptr while no image is loaded

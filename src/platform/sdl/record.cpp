@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/recording.h"
-#include "platform/sdl_window.h"
+#include "kit/recording.h"
+#include "sdl/window.h"
 
 namespace {
 

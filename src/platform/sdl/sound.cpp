@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/loaders.h"
-#include "platform/platform.h"
+#include "decoders/loaders.h"
+#include "kit/platform.h"
 
 // Each sample plays only on its own reserved voices, so replaying it cuts off its oldest
 // voice while other samples sound on.

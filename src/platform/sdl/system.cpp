@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/loader_file.h"
-#include "platform/platform.h"
+#include "decoders/loader_file.h"
+#include "kit/platform.h"
 
 namespace {
 

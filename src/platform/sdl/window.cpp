@@ -1,16 +1,16 @@
-#include "platform/sdl_window.h"
+#include "sdl/window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/field_view.h"
-#include "platform/loaders.h"
+#include "decoders/loaders.h"
+#include "kit/field_view.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
-#include "platform/platform.h"
+#include "kit/platform.h"
 
 struct GameWindow {
   bool useOpenGL = false;

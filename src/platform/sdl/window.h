@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/keys.h"
+#include "kit/keys.h"
 
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();

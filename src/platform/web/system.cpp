@@ -1,4 +1,4 @@
-// The paths and documents of the game in a browser page, in place of sdl_system.cpp: the
+// The paths and documents of the game in a browser page, in place of sdl/system.cpp: the
 // data folders lie at the root of the page's file system, and a document opens in a new
 // tab at its address beside the page.
 #include <SDL.h>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "kit/platform.h"
 
 namespace {
 
