@@ -38,3 +38,9 @@ void drawBox(float x1, float y1, float x2, float y2, const Colour& c) {
 void drawSegment(float x1, float y1, float x2, float y2, const Colour& c) {
   drawLine(game.sprites[0], x1, y1, x2, y2, c.r, c.g, c.b, c.a);
 }
+
+void playSound(SoundId id) {
+  if (game.soundOn == 1) playSample(game.sounds[static_cast<uint8_t>(id)]);
+}
+
+void toggleSound() { game.soundOn = static_cast<uint8_t>(1 - game.soundOn); }

@@ -110,9 +110,3 @@ void releaseSprites() {
     picture = nullptr;
   }
 }
-
-void playSound(SoundId id) {
-  if (game.soundOn == 1) playSample(game.sounds[static_cast<uint8_t>(id)]);
-}
-
-void toggleSound() { game.soundOn = static_cast<uint8_t>(1 - game.soundOn); }
