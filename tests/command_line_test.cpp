@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/user_files.h"
-#include "shell/command_line.h"
+#include "app/command_line.h"
+#include "player/user_files.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "platform/display_settings.h"
-#include "platform/field_view.h"
+#include "kit/field_view.h"
+#include "player/display_settings.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include "base/base.h"
 #include "fleet/fleet.h"
-#include "platform/platform.h"
+#include "kit/platform.h"
 #include "weapons/weapons.h"
 
 void GameTest::SetUp() {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/windows/wide.h"
+#include "windows/wide.h"
 #include "test_support.h"
 
 namespace sim {

@@ -1,0 +1,9 @@
+// The parts of loader_file.h that are the same on every system; the system's own file
+// calls are in loader_file_posix.cpp and loader_file_windows.cpp.
+#include "decoders/loader_file.h"
+
+#include <cstdio>
+
+void reportLoadError(const char* path, const std::string& reason) {
+  std::fprintf(stderr, "vexmarch: %s: %s\n", path, reason.c_str());
+}

@@ -1,0 +1,349 @@
+// The Windows forms of the file work in user_files.h: wide-character calls on UTF-8
+// paths, so that folders with letters beyond ASCII work; every file in binary; the
+// player's folder under the roaming application data.
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "player/user_files.h"
+#include "windows/wide.h"
+
+namespace {
+
+constexpr size_t kTemporaryLetters = 6;  // as the POSIX form's mkstemp pattern
+constexpr int kTemporaryTries = 100;
+constexpr int kLockPollMilliseconds = 10;
+constexpr int kAsideNames = 100;
+
+std::string systemReason(const std::string& what, DWORD code = GetLastError()) {
+  return what + ": " + systemMessage(code);
+}
+
+HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+std::intptr_t valueOf(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+size_t lastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+
+std::string folderOf(const std::string& path) {
+  const size_t at = lastSeparator(path);
+  return at == std::string::npos ? "." : path.substr(0, at + 1);
+}
+
+std::string nameOf(const std::string& path) {
+  const size_t at = lastSeparator(path);
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(widen(path).c_str()); }
+
+bool isFolder(const std::string& path) {
+  const DWORD attributes = attributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool writeAll(HANDLE file, const char* bytes, size_t size) {
+  while (size > 0) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    DWORD wrote = 0;
+    if (!WriteFile(file, bytes, piece, &wrote, nullptr)) return false;
+    if (wrote == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    bytes += wrote;
+    size -= wrote;
+  }
+  return true;
+}
+
+// Our own temporary files for `name`: the name, a dot and six letters or digits.
+bool isOurTemporary(const std::wstring& entry, const std::wstring& name) {
+  if (entry.size() != name.size() + 1 + kTemporaryLetters || entry.compare(0, name.size(), name) != 0 ||
+      entry[name.size()] != L'.')
+    return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(name.size() + 1), entry.end(),
+                     [](wchar_t c) {
+                       return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                              (c >= L'0' && c <= L'9');
+                     });
+}
+
+// A game killed in the middle of a save leaves its temporary file; the lock's holder
+// knows no other save is under way.
+void removeLeftTemporaries(const std::string& path) {
+  const std::wstring folder = widen(folderOf(path));
+  const std::wstring name = widen(nameOf(path));
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW((folder + name + L".*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (isOurTemporary(entry.cFileName, name)) DeleteFileW((folder + entry.cFileName).c_str());
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+}
+
+// A new file PATH.XXXXXX of its own, as mkstemp makes one: the letters come from the
+// clock and the process, and a name that is taken is tried again with the next.
+HANDLE createTemporary(const std::string& path, std::string& temporary) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned long long seed = GetTickCount64() * 2654435761ULL ^ GetCurrentProcessId();
+  for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+    temporary = path + ".";
+    unsigned long long bits = seed + static_cast<unsigned long long>(attempt) * 0x9E3779B97F4A7C15ULL;
+    for (size_t i = 0; i < kTemporaryLetters; ++i) {
+      temporary += kLetters[bits % (sizeof kLetters - 1)];
+      bits /= sizeof kLetters - 1;
+    }
+    const HANDLE file = CreateFileW(widen(temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+// Windows keeps a program's own files under the user's roaming application data
+// (%APPDATA%); the settings and the record share the game's folder there. Its path is
+// written with "/", as the callers add their file names with it; Windows takes either.
+bool userFolder(const char*, const char*, std::string& folder, std::string& reason) {
+  wchar_t* appData = nullptr;
+  const HRESULT found = SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &appData);
+  if (SUCCEEDED(found)) folder = narrow(appData) + "/Vexmarch";
+  CoTaskMemFree(appData);
+  if (!SUCCEEDED(found)) {
+    folder.clear();
+    reason = "Windows gives no folder for application data";
+    return false;
+  }
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return true;
+}
+
+const char* userFolderShown() { return "%APPDATA%\\Vexmarch\\"; }
+
+// Every missing folder from the drive down; a part that is there already is passed over
+// (a drive's root cannot be created).
+bool makeFolders(const std::string& folder, std::string& reason) {
+  for (size_t end = 1; end <= folder.size(); ++end) {
+    if (end < folder.size() && !isSeparator(folder[end])) continue;
+    const std::string part = folder.substr(0, end);
+    if (isFolder(part) || (part.size() == 2 && part[1] == ':')) continue;
+    if (!CreateDirectoryW(widen(part).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      reason = systemReason("cannot create " + part);
+      return false;
+    }
+  }
+  if (!isFolder(folder)) {
+    reason = folder + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text, bool& missing,
+                   std::string& reason) {
+  text.clear();
+  missing = false;
+  const HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    // A folder cannot be opened as a file; it is not a regular file.
+    reason = isFolder(path) ? "not a regular file" : systemReason("cannot open", code);
+    return false;
+  }
+  LARGE_INTEGER size{};
+  bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size);
+  if (!ok) reason = "not a regular file";
+  if (ok && static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+    ok = false;
+    reason = "file too large";
+  }
+  // One byte of room past the size, to see a file that grew while it was read.
+  if (ok) text.resize(static_cast<size_t>(size.QuadPart) + 1);
+  size_t used = 0;
+  while (ok) {
+    if (used == text.size()) text.resize(std::min(maxBytes + 1, used + 65536));
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(text.size() - used, 1u << 30));
+    if (!ReadFile(file, text.data() + used, want, &got, nullptr)) {
+      ok = false;
+      reason = systemReason("cannot read");
+    } else if (got == 0) {
+      break;
+    } else {
+      used += got;
+      if (used > maxBytes) {
+        ok = false;
+        reason = "file too large";
+      }
+    }
+  }
+  CloseHandle(file);
+  text.resize(ok ? used : 0);
+  return ok;
+}
+
+bool fileIsReadOnly(const std::string& path) {
+  const DWORD attributes = attributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Written beside the old file, flushed to the disk, then moved over it in one step: the
+// move replaces the old file only once the new one is whole.
+bool replaceFile(const std::string& path, const std::string& text, std::string& reason) {
+  if (fileIsReadOnly(path)) {
+    reason = path + " is read-only";
+    return false;
+  }
+  removeLeftTemporaries(path);
+  std::string temporary;
+  const HANDLE file = createTemporary(path, temporary);
+  if (file == INVALID_HANDLE_VALUE) {
+    reason = systemReason("cannot create a file beside " + path);
+    return false;
+  }
+  bool ok = writeAll(file, text.data(), text.size());
+  if (!ok) reason = systemReason("cannot write");
+  if (ok && !FlushFileBuffers(file)) {
+    ok = false;
+    reason = systemReason("cannot flush");
+  }
+  if (!CloseHandle(file) && ok) {
+    ok = false;
+    reason = systemReason("cannot close");
+  }
+  if (ok && !MoveFileExW(widen(temporary).c_str(), widen(path).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    reason = systemReason("cannot replace " + path);
+  }
+  if (!ok) DeleteFileW(widen(temporary).c_str());
+  return ok;
+}
+
+// A move that does not replace claims the new name, so an earlier garbled file is never
+// overwritten.
+bool keepAside(const std::string& path, std::string& aside, std::string& reason) {
+  for (int n = 1; n <= kAsideNames; ++n) {
+    aside = path + ".garbled";
+    if (n > 1) aside.append("-").append(std::to_string(n));
+    if (MoveFileExW(widen(path).c_str(), widen(aside).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD code = GetLastError();
+    if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) {
+      reason = systemReason("cannot keep it aside as " + aside, code);
+      return false;
+    }
+  }
+  reason = "no free name to keep it aside";
+  return false;
+}
+
+// A byte range lock on the lock file; Windows lets it go when the handle closes, also
+// when the game is killed.
+LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& lock,
+                    std::string& reason) {
+  const std::string lockPath = path + ".lock";
+  const HANDLE file = CreateFileW(widen(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    reason = systemReason("cannot open the lock " + lockPath);
+    return LockResult::Failed;
+  }
+  for (int waited = 0;; waited += kLockPollMilliseconds) {
+    OVERLAPPED whole{};
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+      lock.handle = valueOf(file);
+      return LockResult::Locked;
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
+      reason = systemReason("cannot lock " + lockPath, code);
+      CloseHandle(file);
+      return LockResult::Failed;
+    }
+    if (waited >= waitMilliseconds) break;
+    Sleep(kLockPollMilliseconds);
+  }
+  CloseHandle(file);
+  reason = "another game holds " + lockPath;
+  return LockResult::Busy;
+}
+
+// Unlocked at once: a closed handle's lock goes only when the system gets to it.
+void unlockFile(FileLock& lock) {
+  if (lock.handle == -1) return;
+  OVERLAPPED whole{};
+  UnlockFileEx(handleOf(lock.handle), 0, 1, 0, &whole);
+  CloseHandle(handleOf(lock.handle));
+  lock.handle = -1;
+}
+
+std::string todaysDate() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  char date[16];
+  const int length = std::snprintf(date, sizeof date, "%04u-%02u-%02u", local.wYear, local.wMonth,
+                                   local.wDay);
+  return length == 10 ? date : std::string();
+}
+
+bool createOutputFile(const std::string& path, OutputFile& file, std::string& reason) {
+  const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    reason = systemMessage(GetLastError());
+    return false;
+  }
+  file.handle = valueOf(handle);
+  return true;
+}
+
+bool writeOutputFile(OutputFile& file, const char* bytes, size_t size, std::string& reason) {
+  if (writeAll(handleOf(file.handle), bytes, size)) return true;
+  reason = systemMessage(GetLastError());
+  return false;
+}
+
+bool cutOutputFile(OutputFile& file, std::uint64_t length) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(length);
+  return SetFilePointerEx(handleOf(file.handle), at, nullptr, FILE_BEGIN) &&
+         SetEndOfFile(handleOf(file.handle));
+}
+
+bool closeOutputFile(OutputFile& file, std::string& reason) {
+  const bool ok = CloseHandle(handleOf(file.handle));
+  if (!ok) reason = systemMessage(GetLastError());
+  file.handle = -1;
+  return ok;
+}
+
+// Windows has no file-size limit signal: a write past what the disk takes fails anyway.
+void treatFileSizeLimitAsWriteError() {}
+
+// Straight to the handle, past the C library's text mode; a write that fails part way
+// into a file is cut back to the line's start.
+bool writeWholeLine(std::string_view line, std::string& reason) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  LARGE_INTEGER start{};
+  const bool seekable = GetFileType(out) == FILE_TYPE_DISK &&
+                        SetFilePointerEx(out, LARGE_INTEGER{}, &start, FILE_CURRENT);
+  if (writeAll(out, line.data(), line.size())) return true;
+  reason = systemMessage(GetLastError());
+  if (seekable && SetFilePointerEx(out, start, nullptr, FILE_BEGIN)) SetEndOfFile(out);
+  return false;
+}

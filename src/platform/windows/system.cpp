@@ -1,0 +1,51 @@
+// The paths and documents of the game on Windows, in place of sdl/system.cpp: the data
+// folders lie beside vexmarch.exe, and a document opens in the program Windows has for it.
+#include <windows.h>
+#include <shellapi.h>
+#include <objbase.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "kit/platform.h"
+#include "windows/wide.h"
+
+namespace {
+
+constexpr Uint32 kDocumentHandOverMs = 100;
+
+// pix, snd and docs lie beside vexmarch.exe. SDL finds its folder with
+// GetModuleFileNameW, in UTF-8, ending in a backslash.
+const std::string& gameDataFolder() {
+  static const std::string folder = [] {
+    char* base = SDL_GetBasePath();
+    std::string path = base ? base : ".\\";
+    SDL_free(base);
+    return path;
+  }();
+  return folder;
+}
+
+}  // namespace
+
+// The game already writes Windows' separator.
+std::string gamePath(const char* relative) { return gameDataFolder() + relative; }
+
+// The path itself goes to the shell, which opens an HTML file in the default browser:
+// no file URL to spell, whatever letters the folder has. The shell may start COM
+// servers, so its thread has COM of its own.
+void openDocument(const char* path, bool maximised) {
+  std::thread([wide = widen(path), path = std::string(path), maximised] {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr,
+                                           maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    // ShellExecuteW reports success as a value above 32.
+    if (reinterpret_cast<INT_PTR>(result) <= 32)
+      std::fprintf(stderr, "vexmarch: cannot open %s: %s\n", path.c_str(),
+                   systemMessage(GetLastError()).c_str());
+    if (SUCCEEDED(com)) CoUninitialize();
+  }).detach();
+  SDL_Delay(kDocumentHandOverMs);
+}
