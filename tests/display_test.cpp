@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,7 @@ TEST_F(DisplaySettingsTest, ReadsAGoodFileAndFallsBackOnAnythingElse) {
       {"no equals sign", "scale 2\n", {}, true},
       {"bad flag", "scale=2\nfullscreen=1\n", {}, true},
       {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), {}, true},
+      {"escape sequence", "scale=2\x1b]2;owned\x07\n", {}, true},
       {"too large", std::string(5000, '#'), {}, true},
   };
   for (const Case& c : cases) {
@@ -169,6 +171,9 @@ TEST_F(DisplaySettingsTest, ReadsAGoodFileAndFallsBackOnAnythingElse) {
     EXPECT_EQ(!complaint.empty(), c.complains) << c.what << ": " << complaint;
     if (c.complains) {
       EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << c.what;
+      EXPECT_TRUE(std::all_of(complaint.begin(), complaint.end() - 1,
+                              [](char b) { return b >= 0x20 && b < 0x7f; }))
+          << c.what << ": the file's bytes reach the terminal as they are";
     }
     if (c.text) {
       EXPECT_EQ(readBack(path), *c.text) << c.what << ": a bad file is left as it was";
