@@ -75,7 +75,8 @@ void parseRecords(std::string_view text, BestWaves& record) {
       record.games.clear();
       return;
     }
-    record.games.push_back({.date = std::string(date), .waves = earlier ? wavesReached(number) : number});
+    record.games.push_back(
+        {.date = std::string(date), .waves = earlier ? wavesReached(number) : number});
   }
   record.state = RecordState::Read;
 }
@@ -167,7 +168,8 @@ bool recordLocked(const std::string& path, const FinishedGame& game, const std::
     record.games = keptGames(record.games);
     text = recordText(record.games, game);
     messages.push_back("vexmarch: " + shown + " has reached the " +
-                       std::to_string(kMaxRecordBytes >> 20) + " MB the game reads; it keeps the best " +
+                       std::to_string(kMaxRecordBytes >> 20) +
+                       " MB the game reads; it keeps the best " +
                        std::to_string(record.games.size()) + " of its " + std::to_string(had) +
                        " games");
   }
@@ -269,7 +271,8 @@ int printBestWaves() {
   std::string err;
   int status = listBestWaves(bestWavesPath(), out, err);
   if (std::fputs(out.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-    err += std::string("vexmarch: cannot write the list of best waves: ") + std::strerror(errno) + "\n";
+    err += std::string("vexmarch: cannot write the list of best waves: ") + std::strerror(errno) +
+           "\n";
     status = 1;
   }
   std::fputs(err.c_str(), stderr);

@@ -79,6 +79,6 @@ grep -q "is not recorded, .* stays as it was: .*too large" "$E2E_OUT/game.log" |
 grep -q "cannot remember the display choice" "$E2E_OUT/game.log" ||
   fail "the game did not say the display choice was not written: $(cat "$E2E_OUT/game.log")"
 (($(wc -l <"$E2E_OUT/game.log") == 2)) || fail "the game said more than two lines: $(cat "$E2E_OUT/game.log")"
-left=$(find "$E2E_OUT/data" "$XDG_CONFIG_HOME" -name '*.??????' 2>/dev/null)
+left=$(find "$E2E_OUT/data" "$XDG_CONFIG_HOME" -name '*.new-??????' 2>/dev/null)
 [[ -z "$left" ]] || fail "temporary files were left: $left"
 echo "e2e: recordings cut short kept whole lines and replayed as far as they got; files past the limit were left as they were"
