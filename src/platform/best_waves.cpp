@@ -102,8 +102,9 @@ std::string recordText(const std::vector<FinishedGame>& games, const FinishedGam
 std::vector<FinishedGame> keptGames(const std::vector<FinishedGame>& games) {
   std::vector<size_t> order(games.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return games[a].waves > games[b].waves; });
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return games[a].waves != games[b].waves ? games[a].waves > games[b].waves : a < b;
+  });
   order.resize(std::min(order.size(), static_cast<size_t>(kBestKept)));
   std::sort(order.begin(), order.end());
   std::vector<FinishedGame> kept;
