@@ -1,4 +1,4 @@
-#include "platform/best_waves.h"
+#include "player/best_waves.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/user_files.h"
-#include "shell/shell.h"
+#include "ground/ground.h"
+#include "player/user_files.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

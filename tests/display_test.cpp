@@ -12,9 +12,9 @@
 #include <set>
 #include <string>
 
-#include "platform/display_settings.h"
-#include "platform/field_view.h"
-#include "platform/user_files.h"
+#include "kit/field_view.h"
+#include "player/display_settings.h"
+#include "player/user_files.h"
 
 namespace fs = std::filesystem;
 

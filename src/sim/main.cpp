@@ -9,10 +9,10 @@
 #include <string>
 
 #include "fleet/fleet.h"
-#include "platform/headless.h"
-#include "platform/recording.h"
-#include "platform/user_files.h"
-#include "shell/screens.h"
+#include "headless/headless.h"
+#include "kit/recording.h"
+#include "player/user_files.h"
+#include "screens/screens.h"
 #include "sim/dump.h"
 #include "sim/script.h"
 

@@ -1,0 +1,49 @@
+// The real game's record of finished games, read and written beside the game-over
+// screen so that a long record or another game holding its lock never stops the screen.
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/platform.h"
+#include "player/best_waves.h"
+#include "player/user_files.h"
+#include "sdl/window.h"
+
+namespace {
+
+struct PendingGame {
+  std::string date;  // empty when the clock gives none
+  int wave = 0;
+};
+
+PendingGame pending;
+SDL_Thread* recorder = nullptr;
+
+int recordPending(void*) {
+  std::vector<std::string> messages;
+  if (pending.date.empty()) {
+    messages.push_back("vexmarch: the game is not recorded: the system clock gives no date");
+  } else {
+    recordGame(bestWavesPath(), {.date = pending.date, .waves = wavesReached(pending.wave)},
+               messages);
+  }
+  for (const std::string& line : messages) std::fprintf(stderr, "%s\n", line.c_str());
+  return 0;
+}
+
+}  // namespace
+
+// Where threads are missing (a page without them) the record is written at once.
+void recordFinishedGame(int wave) {
+  finishRecordingGame();
+  pending = {.date = todaysDate(), .wave = wave};
+  recorder = SDL_CreateThread(recordPending, "vexmarch record", nullptr);
+  if (!recorder) recordPending(nullptr);
+}
+
+void finishRecordingGame() {
+  if (recorder) SDL_WaitThread(recorder, nullptr);
+  recorder = nullptr;
+}
