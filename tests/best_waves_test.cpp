@@ -452,14 +452,15 @@ INSTANTIATE_TEST_SUITE_P(Files, Replacing, ::testing::ValuesIn(kReplaceCases),
 // it, and nothing else.
 TEST_F(RecordFolder, TheNextSaveRemovesOurOwnLeftTemporaryFiles) {
   write(path, current("2026-01-02 3\n"));
-  for (const char* name : {"best-waves.txt.a1B2c3", "best-waves.txt.ZZZZZZ", "best-waves.txt.garbled",
-                           "best-waves.txt.a1B2c", "best-waves.txt.a1-2c3", "other.txt.a1B2c3"})
+  for (const char* name :
+       {"best-waves.txt.new-a1B2c3", "best-waves.txt.new-ZZZZZZ", "best-waves.txt.backup",
+        "best-waves.txt.new-a1B2c", "best-waves.txt.new-a1-2c3", "other.txt.new-a1B2c3"})
     write(folder / name, "left\n");
   std::vector<std::string> messages;
   ASSERT_TRUE(recordGame(path, kNewGame, messages)) << joined(messages);
   EXPECT_EQ(listing(folder),
-            "best-waves.txt best-waves.txt.a1-2c3 best-waves.txt.a1B2c best-waves.txt.garbled "
-            "best-waves.txt.lock other.txt.a1B2c3 ");
+            "best-waves.txt best-waves.txt.backup best-waves.txt.lock best-waves.txt.new-a1-2c3 "
+            "best-waves.txt.new-a1B2c other.txt.new-a1B2c3 ");
 }
 
 struct PathCase {

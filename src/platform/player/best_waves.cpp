@@ -75,7 +75,8 @@ void parseRecords(std::string_view text, BestWaves& record) {
       record.games.clear();
       return;
     }
-    record.games.push_back({.date = std::string(date), .waves = earlier ? wavesReached(number) : number});
+    record.games.push_back(
+        {.date = std::string(date), .waves = earlier ? wavesReached(number) : number});
   }
   record.state = RecordState::Read;
 }
@@ -101,8 +102,9 @@ std::string recordText(const std::vector<FinishedGame>& games, const FinishedGam
 std::vector<FinishedGame> keptGames(const std::vector<FinishedGame>& games) {
   std::vector<size_t> order(games.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return games[a].waves > games[b].waves; });
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return games[a].waves != games[b].waves ? games[a].waves > games[b].waves : a < b;
+  });
   order.resize(std::min(order.size(), static_cast<size_t>(kBestKept)));
   std::sort(order.begin(), order.end());
   std::vector<FinishedGame> kept;
@@ -167,7 +169,8 @@ bool recordLocked(const std::string& path, const FinishedGame& game, const std::
     record.games = keptGames(record.games);
     text = recordText(record.games, game);
     messages.push_back("vexmarch: " + shown + " has reached the " +
-                       std::to_string(kMaxRecordBytes >> 20) + " MB the game reads; it keeps the best " +
+                       std::to_string(kMaxRecordBytes >> 20) +
+                       " MB the game reads; it keeps the best " +
                        std::to_string(record.games.size()) + " of its " + std::to_string(had) +
                        " games");
   }
@@ -269,7 +272,8 @@ int printBestWaves() {
   std::string err;
   int status = listBestWaves(bestWavesPath(), out, err);
   if (std::fputs(out.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-    err += std::string("vexmarch: cannot write the list of best waves: ") + std::strerror(errno) + "\n";
+    err += std::string("vexmarch: cannot write the list of best waves: ") + std::strerror(errno) +
+           "\n";
     status = 1;
   }
   std::fputs(err.c_str(), stderr);

@@ -38,7 +38,8 @@ bool parseDisplaySettings(const std::string& text, DisplayChoice& choice, std::s
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos ||
         !parseSetting(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)), read)) {
-      reason = "line " + std::to_string(number) + " is not a setting: '" + printableBytes(line) + "'";
+      reason =
+          "line " + std::to_string(number) + " is not a setting: '" + printableBytes(line) + "'";
       return false;
     }
   }

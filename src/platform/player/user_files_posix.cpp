@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr char kTemporarySuffix[] = ".XXXXXX";  // mkstemp's pattern after the file's name
+// A new file is written as NAME.new-XXXXXX, mkstemp's six letters at the end: a name
+// that the player's own files beside it are unlikely to have.
+constexpr char kTemporaryMark[] = ".new-";
 constexpr size_t kTemporaryLetters = 6;
 constexpr int kLinkHops = 40;  // as the kernel's own limit on a chain of symlinks
 constexpr int kLockPollMilliseconds = 10;
@@ -70,14 +72,14 @@ bool followLinks(const std::string& path, std::string& real, std::string& reason
   return false;
 }
 
-// Our own temporary files for `name`: the name, a dot and mkstemp's six letters.
 bool isOurTemporary(const char* entry, const std::string& name) {
-  const size_t length = std::strlen(entry);
-  if (length != name.size() + 1 + kTemporaryLetters || name.compare(0, name.size(), entry, name.size()) != 0 ||
-      entry[name.size()] != '.')
+  const std::string_view text = entry;
+  const std::string_view mark = kTemporaryMark;
+  if (text.size() != name.size() + mark.size() + kTemporaryLetters || !text.starts_with(name) ||
+      text.substr(name.size(), mark.size()) != mark)
     return false;
-  for (size_t i = name.size() + 1; i < length; ++i) {
-    const char c = entry[i];
+  for (size_t i = name.size() + mark.size(); i < text.size(); ++i) {
+    const char c = text[i];
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
       return false;
   }
@@ -110,7 +112,8 @@ bool userFolder(const char* variable, const char* fallback, std::string& folder,
     return true;
   }
   folder.clear();
-  const std::string neither = std::string(variable) + (base && *base ? " is relative" : " is not set");
+  const std::string neither =
+      std::string(variable) + (base && *base ? " is relative" : " is not set");
   if (home && *home)
     reason = neither + " and HOME is relative ('" + printableBytes(home) + "')";
   else
@@ -196,7 +199,7 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
     return false;
   }
   removeLeftTemporaries(real);
-  std::string temporary = real + kTemporarySuffix;
+  std::string temporary = real + kTemporaryMark + std::string(kTemporaryLetters, 'X');
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
     reason = systemReason("cannot create a file beside " + real);

@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "player/user_files.h"
 #include "windows/wide.h"
 
 namespace {
 
-constexpr size_t kTemporaryLetters = 6;  // as the POSIX form's mkstemp pattern
+// A new file is written as NAME.new-XXXXXX, as the POSIX form writes it.
+constexpr wchar_t kTemporaryMark[] = L".new-";
+constexpr size_t kTemporaryLetters = 6;
 constexpr int kTemporaryTries = 100;
 constexpr int kLockPollMilliseconds = 10;
 constexpr int kAsideNames = 100;
@@ -62,12 +65,13 @@ bool writeAll(HANDLE file, const char* bytes, size_t size) {
   return true;
 }
 
-// Our own temporary files for `name`: the name, a dot and six letters or digits.
-bool isOurTemporary(const std::wstring& entry, const std::wstring& name) {
-  if (entry.size() != name.size() + 1 + kTemporaryLetters || entry.compare(0, name.size(), name) != 0 ||
-      entry[name.size()] != L'.')
+// Our own temporary files for `name`: the name, the mark and six letters or digits.
+bool isOurTemporary(const std::wstring_view entry, const std::wstring& name) {
+  const std::wstring_view mark = kTemporaryMark;
+  if (entry.size() != name.size() + mark.size() + kTemporaryLetters || !entry.starts_with(name) ||
+      entry.substr(name.size(), mark.size()) != mark)
     return false;
-  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(name.size() + 1), entry.end(),
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(name.size() + mark.size()), entry.end(),
                      [](wchar_t c) {
                        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
                               (c >= L'0' && c <= L'9');
@@ -80,7 +84,7 @@ void removeLeftTemporaries(const std::string& path) {
   const std::wstring folder = widen(folderOf(path));
   const std::wstring name = widen(nameOf(path));
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW((folder + name + L".*").c_str(), &entry);
+  const HANDLE search = FindFirstFileW((folder + name + kTemporaryMark + L"*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (isOurTemporary(entry.cFileName, name)) DeleteFileW((folder + entry.cFileName).c_str());
@@ -88,14 +92,14 @@ void removeLeftTemporaries(const std::string& path) {
   FindClose(search);
 }
 
-// A new file PATH.XXXXXX of its own, as mkstemp makes one: the letters come from the
+// A new file PATH.new-XXXXXX of its own, as mkstemp makes one: the letters come from the
 // clock and the process, and a name that is taken is tried again with the next.
 HANDLE createTemporary(const std::string& path, std::string& temporary) {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned long long seed = GetTickCount64() * 2654435761ULL ^ GetCurrentProcessId();
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-    temporary = path + ".";
+    temporary = path + narrow(kTemporaryMark);
     unsigned long long bits = seed + static_cast<unsigned long long>(attempt) * 0x9E3779B97F4A7C15ULL;
     for (size_t i = 0; i < kTemporaryLetters; ++i) {
       temporary += kLetters[bits % (sizeof kLetters - 1)];

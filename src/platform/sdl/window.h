@@ -50,7 +50,7 @@ void startRecording();
 void recordFrame(bool quitRequested);  // after every presented frame's snapshot
 void stopRecording();
 
-// Waits until the finished game being added to the record is written (sdl_best_waves.cpp).
+// Waits until the finished game being added to the record is written (finished_game.cpp).
 void finishRecordingGame();
 
 // The field pixel under a point of the window's client area, wherever the scaled field
