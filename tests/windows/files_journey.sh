@@ -3,7 +3,7 @@
 # The player's files of the Windows game under wine, in %APPDATA%\Vexmarch: a display
 # choice and a finished game are written on one run and found on the next; the next
 # run's choice and game replace them (a second save over the first), nothing is left
-# beside them, and --scores lists both games.
+# beside them, and --scores lists both games. A garbled record is then kept aside.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh"
@@ -74,4 +74,15 @@ left=$(cd "$files" && ls | grep -v -x -e display -e best-waves.txt -e '.*\.lock'
 
 "$game" --scores >"$E2E_OUT/scores.txt" 2>"$E2E_OUT/scores.err" || fail "--scores failed"
 grep -q '^ 2\. ' "$E2E_OUT/scores.txt" || fail "--scores lists $(cat "$E2E_OUT/scores.txt")"
+
+# A garbled record is kept aside byte for byte, never emptied, and a new one begins.
+printf 'not a record\r\n\0\xff\n' >"$E2E_OUT/garbled"
+cp "$E2E_OUT/garbled" "$files/best-waves.txt"
+start_game "$game"
+wait_for_window 1
+play_one_game
+cmp -s "$E2E_OUT/garbled" "$files/best-waves.txt.garbled" ||
+  fail "the garbled record was not kept aside as it was"
+[[ $(grep -c '^[0-9]\{4\}-[0-9][0-9]-[0-9][0-9] ' "$files/best-waves.txt") == 1 ]] ||
+  fail "no new record began: $(cat "$files/best-waves.txt")"
 echo "e2e: the Windows game kept its display choice and record across runs and saves"
