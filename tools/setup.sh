@@ -33,8 +33,9 @@ required=(
 # The browser build: the compiler, and dpkg-dev to unpack the libraries' sources.
 web=(emscripten dpkg-dev python3)
 # The Windows build: mingw-w64 of the posix thread model (std::thread and std::mutex),
-# its objdump, wine to run the result, zip to pack it, dpkg-dev for the sources.
-windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip dpkg-dev)
+# its objdump, wine to run the result, zip and unzip to pack and check it, dpkg-dev for
+# the sources.
+windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip unzip dpkg-dev)
 optional=()
 if [[ ${1:-} == --web ]]; then
   required+=("${web[@]}")

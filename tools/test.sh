@@ -45,12 +45,14 @@ fi
 # The Windows build, cross-built with mingw-w64 and run under wine: the zip's contents,
 # the game's journeys and the player's files in a virtual X display, and the runner's
 # bytes against the native runner's (the soak script and the recorded journeys).
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v x86_64-w64-mingw32-objdump >/dev/null &&
-   { command -v wine64 >/dev/null || [[ -x /usr/lib/wine/wine64 ]]; } && command -v zip >/dev/null; then
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
+   command -v x86_64-w64-mingw32-objdump >/dev/null &&
+   { command -v wine64 >/dev/null || [[ -x /usr/lib/wine/wine64 ]]; } &&
+   command -v zip >/dev/null && command -v unzip >/dev/null; then
   tools/windows.sh --tests
   recordings=$(find build/tests/e2e -name '*.rec' -o -name replay.script | sort)
   # shellcheck disable=SC2086  # the recordings' paths have no blanks
   tests/windows/run.sh build build-windows $recordings
 else
-  echo "Windows tests skipped: the mingw-w64 compilers (posix threads), wine64 or zip is not installed"
+  echo "Windows tests skipped: the mingw-w64 compilers (posix threads), wine64, zip or unzip is not installed"
 fi
