@@ -1,7 +1,8 @@
 // Checks the generated files the way the game will meet them.
 //   assetcheck png WIDTHxHEIGHT alpha|opaque FILE...
-//     each picture decodes and has that size; "alpha" pictures have see-through (if
-//     only partly) and solid pixels both, "opaque" ones no fully see-through pixel
+//     each picture decodes and has that size; "alpha" pictures have see-through and
+//     solid pixels both and nothing between (a picture resampled to its size would blur
+//     its edges), "opaque" ones no fully see-through pixel
 //   assetcheck wav FILE...
 //     16-bit PCM mono at 22050 or 44100 Hz, short, peaks at most -1 dBFS, and silent at
 //     both ends so that it starts and stops without a click
@@ -60,14 +61,15 @@ void checkPicture(const std::string& path, int width, int height, bool wantAlpha
     fail(path, "is " + std::to_string(image.width) + "x" + std::to_string(image.height) + ", expected " +
                    std::to_string(width) + "x" + std::to_string(height));
   bool clear = false;
-  bool seeThrough = false;  // partly will do: a small icon's corners are averaged
   bool solid = false;
+  bool between = false;
   for (size_t i = 3; i < pixels.size(); i += 4) {
     clear = clear || pixels[i] == 0;
-    seeThrough = seeThrough || pixels[i] < 255;
     solid = solid || pixels[i] == 255;
+    between = between || (pixels[i] != 0 && pixels[i] != 255);
   }
-  if (wantAlpha && !(seeThrough && solid)) fail(path, "needs both see-through and solid pixels");
+  if (wantAlpha && !(clear && solid)) fail(path, "needs both see-through and solid pixels");
+  if (wantAlpha && between) fail(path, "has partly see-through pixels: a blurred edge");
   if (!wantAlpha && clear) fail(path, "has see-through pixels but is drawn opaque");
 }
 
