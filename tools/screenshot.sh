@@ -17,9 +17,8 @@ game=$(cd "$folder" && pwd)/vexmarch
 E2E_OUT=$(mktemp -d)
 source tests/e2e/lib.sh
 require_tools Xvfb xdotool import convert
-trap 'cleanup; rm -rf "$E2E_OUT"' EXIT
-
 start_display
+trap 'cleanup; rm -rf "$E2E_OUT"' EXIT  # after start_display, which sets its own
 SDL_AUDIODRIVER=dummy start_game "$game"
 wait_for_window
 click 400 150  # the play area
