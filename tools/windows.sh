@@ -6,7 +6,8 @@
 # vexmarch-sim.exe. SDL2, SDL2_mixer, libpng and zlib are built for Windows from the
 # distribution's sources of the installed versions, once, into ~/.cache/vexmarch/;
 # --libraries stops after that and prints the folder they are in. --tests also builds
-# vexmarch_tests.exe, the suites that run under wine (GoogleTest from libgtest-dev's source).
+# vexmarch_tests.exe, the suites that run under wine (GoogleTest from libgtest-dev's source
+# and nlohmann-json3-dev, which tools/setup.sh --test installs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
