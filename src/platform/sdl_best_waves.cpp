@@ -4,6 +4,7 @@
 
 #include "platform/best_waves.h"
 #include "platform/platform.h"
+#include "platform/sdl_window.h"
 
 namespace {
 
@@ -27,4 +28,5 @@ void recordFinishedGame(int wave) {
     recordGame(bestWavesPath(), {.date = date, .wave = wave}, message);
   }
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  bestWavesWritten();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/loader_file.h"
 #include "platform/platform.h"
+#include "platform/sdl_window.h"
 
 namespace {
 
@@ -53,3 +54,6 @@ void openDocument(const char* path, bool) {
   }).detach();
   SDL_Delay(kDocumentHandOverMs);
 }
+
+// replaceFile has already flushed the record to disk.
+void bestWavesWritten() {}

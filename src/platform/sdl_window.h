@@ -50,6 +50,11 @@ void startRecording();
 void recordFrame(bool quitRequested);  // after every presented frame's snapshot
 void stopRecording();
 
+// After a finished game went to the record of best waves, whether or not it could be
+// written: the page keeps the record in the browser's storage and lists it again; on the
+// desktop the file is already on disk.
+void bestWavesWritten();
+
 // The field pixel under a point of the window's client area, wherever the scaled field
 // lies in it; the borders around the field lie outside 0..639 and 0..479.
 SDL_Point fieldPoint(SDL_Point windowPoint);
