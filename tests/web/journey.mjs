@@ -4,13 +4,15 @@
 // with a GunTower bought and placed, a pause, the player's guide, leaving and coming
 // back. Then a phone held sideways, by touch: a game, a GunTower placed, placing
 // cancelled, the touch buttons, a finished game among the best waves after a reload,
-// the layout sideways and upright, and a reload with no network and no server. Fails
+// the layout sideways and upright, a new build replacing the kept one, and a reload
+// with no network and no server. Fails
 // on any console error or any request to another host. Prints the time
 // from navigation to the first title frame and the bytes the page downloaded.
 // Pictures of each step go to OUT_DIR.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import {
   cleanUp, fail, problems, sleep, startBrowser, startServer, stopServer, waitFor,
@@ -262,9 +264,27 @@ async function phoneJourney(cdp, address) {
 
   await refusedStorageJourney(cdp, address);
 
-  // Once loaded, the page starts with no network at all.
-  await waitFor('the page kept for playing offline', 20, () => evaluate(
-    `navigator.serviceWorker.ready.then((r) => r.active.state === 'activated' && !!navigator.serviceWorker.controller)`));
+  // Once loaded, the page keeps every file of its build in a cache of that build's own.
+  const kept = () => evaluate(`navigator.serviceWorker.ready
+    .then((r) => r.active.state === 'activated' && !!navigator.serviceWorker.controller)
+    .then((ready) => ready && caches.keys())`);
+  const builds = await waitFor('the page kept for playing offline', 20, kept);
+  if (builds.length !== 1 || !/^vexmarch-[0-9a-f]{16}$/.test(builds[0]))
+    fail(`the page is kept in the caches ${JSON.stringify(builds)}`);
+  // A new build (here its service worker with another cache name) replaces the cache.
+  const worker = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web', 'page', 'service_worker.js');
+  const thisBuild = readFileSync(worker, 'utf8');
+  const newBuild = 'vexmarch-0123456789abcdef';
+  try {
+    writeFileSync(worker, thisBuild.replace(builds[0], newBuild));
+    await reload('the title from a new build');
+    await waitFor('the old build\'s cache to go', 20, async () =>
+      JSON.stringify(await kept()) === JSON.stringify([newBuild]));
+  } finally {
+    writeFileSync(worker, thisBuild);
+  }
+
+  // And it starts with no network at all.
   await page('Network.emulateNetworkConditions', {
     offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
   });
