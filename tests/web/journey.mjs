@@ -4,11 +4,10 @@
 // with a GunTower bought and placed, a pause, the player's guide, leaving and coming
 // back. Then a phone held sideways, by touch: a game, a GunTower placed, placing
 // cancelled, the touch buttons, a finished game among the best waves after a reload,
-// the layout sideways and upright, a new build replacing the kept one, and a reload
-// with no network and no server. Fails
-// on any console error or any request to another host. Prints the time
-// from navigation to the first title frame and the bytes the page downloaded.
-// Pictures of each step go to OUT_DIR.
+// the layout sideways and upright, a browser that keeps nothing, a new build replacing
+// the kept one, and a reload with no network and no server. Fails on any console error
+// or any request to another host. Prints the time from navigation to the first title
+// frame and the bytes the page downloaded. Pictures of each step go to OUT_DIR.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
