@@ -2,12 +2,13 @@
 // Serves the page with tools/web.sh on a free port and plays it in the distribution's
 // headless Chromium, driven through the DevTools protocol on a pipe: the title, a game
 // with a GunTower bought and placed, a pause, the player's guide, leaving and coming
-// back. Then a phone held sideways, by touch: a game, a GunTower placed, placing
-// cancelled, the touch buttons, a finished game among the best waves after a reload,
-// the layout sideways and upright, a browser that keeps nothing, a new build replacing
-// the kept one, and a reload with no network and no server. Fails on any console error
-// or any request to another host. Prints the time from navigation to the first title
-// frame and the bytes the page downloaded. Pictures of each step go to OUT_DIR.
+// back, and that the browser can install the page. Then a phone held sideways, by
+// touch: a game, a GunTower placed, placing cancelled, the touch buttons, a finished
+// game among the best waves after a reload, the layout sideways and upright, a browser
+// that keeps nothing, a new build replacing the kept one, and a reload with no network
+// and no server. Fails on any console error or any request to another host. Prints the
+// time from navigation to the first title frame and the bytes the page downloaded.
+// Pictures of each step go to OUT_DIR.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -422,6 +423,13 @@ async function main() {
   await picture('left');
   await evaluate(`document.getElementById('again').click()`);
   await waitFor('the title after playing again', 20, () => evaluate('window.firstTitleFrameMs'));
+
+  // The browser can install the page: its manifest, icons and service worker will do.
+  await waitFor('the page kept for playing offline', 20, () => evaluate(
+    `navigator.serviceWorker.ready.then((r) => r.active.state === 'activated')`));
+  const { installabilityErrors } = await page('Page.getInstallabilityErrors');
+  if (installabilityErrors.length)
+    fail(`the page cannot be installed: ${installabilityErrors.map((e) => e.errorId).join(', ')}`);
 
   await phoneJourney(cdp, address);
 
