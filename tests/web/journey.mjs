@@ -262,7 +262,7 @@ async function phoneJourney(cdp, address) {
   await picture('phone-sideways-help');
   await checkLayout('sideways with the help open');
 
-  await refusedStorageJourney(cdp, address);
+  for (const fault of storageFaults) await storageFaultJourney(cdp, address, fault);
 
   // Once loaded, the page keeps every file of its build in a cache of that build's own.
   const kept = () => evaluate(`navigator.serviceWorker.ready
@@ -295,27 +295,38 @@ async function phoneJourney(cdp, address) {
   await picture('phone-offline');
 }
 
-// A browser that keeps nothing for the page, as a private window may: the page says so
-// in one line, the game plays, and a finished game is still listed while the page is open.
-async function refusedStorageJourney(cdp, address) {
+// A browser that keeps nothing for the page, as a private window may, or that fails to
+// store the record once the game is over: the page says so in one line, the game
+// plays, and the finished game is still listed while the page is open.
+const storageFaults = [
+  { what: 'without storage', sayAtOnce: true,
+    script: `Object.defineProperty(window, 'indexedDB', {
+               get() { throw new DOMException('refused', 'SecurityError'); } });` },
+  { what: 'when storing fails', sayAtOnce: false,
+    script: `IDBObjectStore.prototype.put = () => {
+               throw new DOMException('full', 'QuotaExceededError');
+             };` },
+];
+async function storageFaultJourney(cdp, address, { what, sayAtOnce, script }) {
   const { browserContextId } = await cdp.send('Target.createBrowserContext');
   const tab = await openTab(cdp, browserContextId);
   const { page, evaluate, region, isBlack, canvasBox, click, press } = tab;
-  await page('Page.addScriptToEvaluateOnNewDocument', {
-    source: `Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });`,
-  });
+  await page('Page.addScriptToEvaluateOnNewDocument', { source: script });
   await page('Page.navigate', { url: address });
-  await waitFor('the first title frame without storage', 20, () => evaluate('window.firstTitleFrameMs'));
+  await waitFor(`the first title frame ${what}`, 20, () => evaluate('window.firstTitleFrameMs'));
   tab.box = await canvasBox();
-  const line = await evaluate(`document.getElementById('storage').hidden ? '' : document.getElementById('storage').textContent`);
-  if (!line || line.includes('\n')) fail(`without storage the page says ${JSON.stringify(line)}`);
+  const said = () => evaluate(
+    `document.getElementById('storage').hidden ? '' : document.getElementById('storage').textContent`);
+  if (Boolean(await said()) !== sayAtOnce) fail(`${what} the page says ${JSON.stringify(await said())} at first`);
   await click(320, 150);
-  await waitFor('the invaders without storage', 10, async () =>
+  await waitFor(`the invaders ${what}`, 10, async () =>
     (await isBlack(560, 400, 60, 40)) && (await region(0, 0, 600, 400)).lit > 2000);
   await press('q', 'KeyQ', 81);
-  await waitFor('the game-over screen without storage', 5, () => isBlack(0, 40, 640, 440));
-  await waitFor('the finished game listed without storage', 5, () =>
+  await waitFor(`the game-over screen ${what}`, 5, () => isBlack(0, 40, 640, 440));
+  await waitFor(`the finished game listed ${what}`, 5, () =>
     evaluate(`/^Best waves\\n 1\\. /.test(document.getElementById('best-list').textContent)`));
+  const line = await waitFor(`the page to say the record is not stored ${what}`, 5, said);
+  if (line.includes('\n')) fail(`${what} the page says ${JSON.stringify(line)}`);
   await cdp.send('Target.closeTarget', { targetId: tab.targetId });
 }
 

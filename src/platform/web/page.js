@@ -208,22 +208,42 @@
     storageLine.textContent = text;
     storageLine.hidden = !text;
   }
-  let storageWorks = false;
-  function saveStorage(Module) {
-    if (!storageWorks) return;
-    Module.FS.syncfs(false, (error) => {
-      storageProblem = error
-        ? 'Your best waves could not be stored in this browser (' + (error.message || error) +
-          '); this page keeps them until it is closed.'
-        : '';
-      sayStorage();
-    });
+  // The stored folder's mount, once the browser's storage has answered.
+  let storage = null;
+  let syncs = 0;
+  // Copies the folder into the browser's storage after the game has written it. It runs
+  // outside the game's own call, so that nothing the storage throws reaches the game, and
+  // a storage that never answers counts as one that failed. The game stays in the folder
+  // either way, and the next copy that works stores it.
+  function saveStorage() {
+    if (!storage) return;
+    setTimeout(() => {
+      const sync = ++syncs;
+      let answered = false;
+      const answer = (error) => {
+        if (answered) return;
+        answered = true;
+        clearTimeout(timer);
+        if (sync !== syncs) return;  // a later copy speaks for the record
+        storageProblem = error
+          ? 'Your best waves could not be stored in this browser (' +
+            ((error && error.message) || error) + '); this page keeps them until it is closed.'
+          : '';
+        sayStorage();
+      };
+      const timer = setTimeout(() => answer('it did not answer'), storageWaitMs);
+      try {
+        storage.type.store(storage, false, answer);
+      } catch (error) {
+        answer(error);
+      }
+    }, 0);
   }
-  function showBestWaves(Module, text, problem, written) {
+  function showBestWaves(text, problem, written) {
     bestList.textContent = text.trimEnd();
     recordProblem = problem.trim();
     sayStorage();
-    if (written) saveStorage(Module);
+    if (written) saveStorage();
   }
 
   // The stored folder is read before the game starts. A browser that refuses storage
@@ -238,8 +258,15 @@
                        '): your best waves last until it is closed.';
       sayStorage();
     };
+    // The game's fsync would wait for the browser's storage and hang the game if that
+    // never answered: the folder's kind keeps IDBFS's files but no syncfs of its own, and
+    // the page copies the folder itself.
+    const IDBFS = FS.filesystems.IDBFS;
+    const kept = Object.assign(Object.create(IDBFS), { syncfs: undefined, store: IDBFS.syncfs });
+    let mount;
     try {
-      FS.mount(FS.filesystems.IDBFS, {}, playerFolder);
+      FS.mount(kept, {}, playerFolder);
+      mount = FS.lookupPath(playerFolder).node.mount;
     } catch (error) {
       refused(error.message || String(error));
       return;
@@ -254,11 +281,11 @@
     };
     const timer = setTimeout(() => { if (done()) refused('it did not answer'); }, storageWaitMs);
     try {
-      FS.syncfs(true, (error) => {
+      kept.store(mount, true, (error) => {
         clearTimeout(timer);
         if (!done()) return;
         if (error) refused((error && error.message) || String(error));
-        else storageWorks = true;
+        else storage = mount;
       });
     } catch (error) {
       clearTimeout(timer);
@@ -315,7 +342,7 @@
       if (isGame && Module._vexmarch_list_best_waves) Module._vexmarch_list_best_waves();
       keepOffline();
     },
-    showBestWaves: (text, problem, written) => showBestWaves(Module, text, problem, written),
+    showBestWaves: showBestWaves,
     onExit: (status) => showNotice(status === 0
       ? 'You left the game. Thank you for playing Vexmarch.'
       : 'The game could not open its window on this page.', true),
