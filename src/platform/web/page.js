@@ -14,7 +14,7 @@
   const playerFolder = '/player';
   const longPressMs = 500;
   const tapSlop = 10;  // CSS pixels a finger may wander and still tap or long-press
-  const storageWaitMs = 5000;
+  const storageWaitMs = 10000;  // the longest the storage may take to answer
 
   const canvas = document.getElementById('canvas');
   const stage = document.getElementById('stage');
