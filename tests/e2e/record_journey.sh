@@ -21,7 +21,7 @@ expect_cut_replay() {
     fail "$1 does not end with a whole line"
   "$sim" "$1" >"$1.jsonl" 2>"$1.err" || fail "vexmarch-sim could not replay $1: $(cat "$1.err")"
   grep -q 'the recording was cut short' "$1.err" || fail "the replay of $1 did not say it was cut short"
-  tail -n1 "$1.jsonl" | grep -q '"reason":"script"' || fail "the replay of $1 ended $(tail -n1 "$1.jsonl")"
+  grep -q '"reason":"script"' <<<"$(tail -n1 "$1.jsonl")" || fail "the replay of $1 ended $(tail -n1 "$1.jsonl")"
 }
 
 E2E_SCREEN=1920x1080x24 start_display  # room for a window at 2x

@@ -324,11 +324,14 @@ bool writeWholeLine(std::string_view line, std::string& reason) {
   sigemptyset(&stopping);
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&stopping, signal);
   ::sigprocmask(SIG_BLOCK, &stopping, &previous);
-  const off_t start = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
+  // Only a file can be cut back; a pipe or a terminal has taken what it took.
+  struct stat output {};
+  const bool isFile = ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode);
+  const off_t start = isFile ? ::lseek(STDOUT_FILENO, 0, SEEK_CUR) : -1;
   bool ok = writeAll(STDOUT_FILENO, line.data(), line.size());
   if (!ok) {
     reason = std::strerror(errno);
-    if (start >= 0) ::ftruncate(STDOUT_FILENO, start);
+    if (start >= 0 && ::ftruncate(STDOUT_FILENO, start) != 0) reason += ", its last line cut";
   }
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   return ok;

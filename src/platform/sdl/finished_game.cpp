@@ -30,6 +30,7 @@ int recordPending(void*) {
                messages);
   }
   for (const std::string& line : messages) std::fprintf(stderr, "%s\n", line.c_str());
+  bestWavesWritten();
   return 0;
 }
 
