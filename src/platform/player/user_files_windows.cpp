@@ -348,6 +348,7 @@ bool writeWholeLine(std::string_view line, std::string& reason) {
                         SetFilePointerEx(out, LARGE_INTEGER{}, &start, FILE_CURRENT);
   if (writeAll(out, line.data(), line.size())) return true;
   reason = systemMessage(GetLastError());
-  if (seekable && SetFilePointerEx(out, start, nullptr, FILE_BEGIN)) SetEndOfFile(out);
+  if (seekable && !(SetFilePointerEx(out, start, nullptr, FILE_BEGIN) && SetEndOfFile(out)))
+    reason += ", its last line cut";
   return false;
 }
