@@ -49,3 +49,6 @@ void openDocument(const char* path, bool maximised) {
   }).detach();
   SDL_Delay(kDocumentHandOverMs);
 }
+
+// replaceFile has already flushed the record to disk.
+void bestWavesWritten() {}
