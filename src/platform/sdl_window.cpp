@@ -308,7 +308,9 @@ void destroyGameWindow(GameWindow* window) {
   if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
   [[maybe_unused]] const bool opened = window->renderer != nullptr;
   closeWindow(window);
+#ifdef __EMSCRIPTEN__
   SDL_Quit();
+#endif
   delete window;
 #ifdef __EMSCRIPTEN__
   // In a page the program outlives main's return (the waits in presentFrame keep it), so
