@@ -7,18 +7,24 @@
 
 #include "platform/loader_file.h"
 #include "platform/platform.h"
+#include "platform/sdl_window.h"
 
 namespace {
 
 constexpr Uint32 kDocumentHandOverMs = 100;
 
-const std::string& gameDataFolder() {
+const std::string& executableFolder() {
   static const std::string folder = [] {
     char* base = SDL_GetBasePath();
     std::string path = base ? base : "./";
     SDL_free(base);
-    return dataFolder(path);
+    return path;
   }();
+  return folder;
+}
+
+const std::string& gameDataFolder() {
+  static const std::string folder = dataFolder(executableFolder());
   return folder;
 }
 
@@ -38,6 +44,12 @@ std::string fileUrl(const std::string& path) {
 }
 
 }  // namespace
+
+bool gameDataFound() {
+  const std::string report = missingDataReport(executableFolder());
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+  return report.empty();
+}
 
 std::string gamePath(const char* relative) {
   std::string path = relative;

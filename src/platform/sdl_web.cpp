@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "platform/sdl_window.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ namespace {
 const bool keysOnCanvas = SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 
 }  // namespace
+
+// The page is built with its data folders packed in.
+bool gameDataFound() { return true; }
 
 std::string gamePath(const char* relative) {
   std::string path = relative;

@@ -214,6 +214,7 @@ GameWindow* createGameWindow(bool useOpenGL, int) {
 // The colour depth is the desktop's whatever is asked.
 bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
                 const char* caption) {
+  if (!gameDataFound()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     report("cannot start the video system");
     return false;
