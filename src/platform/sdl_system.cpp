@@ -1,8 +1,12 @@
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "platform/loader_file.h"
@@ -57,11 +61,28 @@ std::string gamePath(const char* relative) {
   return gameDataFolder() + path;
 }
 
-// The system decides how the document's window opens, maximised or not.
+// The system decides how the document's window opens, maximised or not. Its opener,
+// xdg-open, runs without a shell and is waited for on a thread of its own, as it may
+// wait for the browser. Without an opener, or when it fails, one line names the file, so
+// that the player can open it by hand.
 void openDocument(const char* path, bool) {
-  std::thread([url = fileUrl(path)] {
-    if (SDL_OpenURL(url.c_str()) != 0)
-      std::fprintf(stderr, "vexmarch: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+  std::thread([file = std::string(path)] {
+    std::string url = fileUrl(file);
+    char name[] = "xdg-open";
+    char* const arguments[] = {name, url.data(), nullptr};
+    pid_t opener = 0;
+    const int error = posix_spawnp(&opener, name, nullptr, nullptr, arguments, environ);
+    if (error != 0) {
+      std::fprintf(stderr, "vexmarch: no %s to show the document (%s); it is %s\n", name,
+                   std::strerror(error), file.c_str());
+      return;
+    }
+    int status = 0;
+    while (waitpid(opener, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      std::fprintf(stderr, "vexmarch: %s could not show the document; it is %s\n", name,
+                   file.c_str());
   }).detach();
   SDL_Delay(kDocumentHandOverMs);
 }
