@@ -62,6 +62,9 @@ measure_cpu() {
     wait_for_window
   else
     wait_until 15 window_found || fail "no window titled Vexmarch appeared"
+    # A game without the focus stands still.
+    wait_until 5 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null ||
+      fail "the window could not be activated"
   fi
   sleep "$settle"
   local before xBefore after xAfter hwm
@@ -91,6 +94,12 @@ measure_cpu "full wave, opengl" "$build/vexmarch-measure-wave" opengl
 cleanup
 E2E_SCREEN="${fullScreen}x24"
 start_display
+# Full screen is the window manager's to grant; without one the window stays 640x480
+# while the game draws for the whole screen.
+require_tools openbox
+openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
+windowManager=$!
+trap 'kill $windowManager 2>/dev/null || true; cleanup' EXIT
 echo "The same in full screen on $fullScreen:"
 measure_cpu "title, software" "$build/vexmarch" --fullscreen
 measure_cpu "title, opengl" "$build/vexmarch" --fullscreen opengl
