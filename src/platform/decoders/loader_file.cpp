@@ -57,14 +57,34 @@ void reportLoadError(const char* path, const std::string& reason) {
   std::fprintf(stderr, "vexmarch: %s: %s\n", path, reason.c_str());
 }
 
+namespace {
+
+std::string besideFolder(const std::string& executableFolder) {
+  return executableFolder.ends_with('/') ? executableFolder : executableFolder + "/";
+}
+
+std::string installedFolder(const std::string& executableFolder) {
+  return besideFolder(executableFolder) + "../share/vexmarch/";
+}
+
+bool hasPictures(const std::string& folder) {
+  struct stat info {};
+  return ::stat((folder + "pix").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
 std::string dataFolder(const std::string& executableFolder) {
-  const std::string beside =
-      executableFolder.ends_with('/') ? executableFolder : executableFolder + "/";
-  const auto hasPictures = [](const std::string& folder) {
-    struct stat info {};
-    return ::stat((folder + "pix").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  };
-  const std::string installed = beside + "../share/vexmarch/";
+  const std::string beside = besideFolder(executableFolder);
+  const std::string installed = installedFolder(executableFolder);
   if (!hasPictures(beside) && hasPictures(installed)) return installed;
   return beside;
+}
+
+std::string missingDataReport(const std::string& executableFolder) {
+  const std::string beside = besideFolder(executableFolder);
+  const std::string installed = installedFolder(executableFolder);
+  if (hasPictures(beside) || hasPictures(installed)) return "";
+  return "vexmarch: the game's data (pix, snd, docs) is neither in " + beside + " nor in " +
+         installed;
 }

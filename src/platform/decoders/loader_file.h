@@ -16,3 +16,7 @@ void reportLoadError(const char* path, const std::string& reason);
 // installation still finds them. The executable's folder when neither has pix/, so a
 // missing file is reported where it was first looked for.
 std::string dataFolder(const std::string& executableFolder);
+
+// The line that names both places dataFolder looks in when neither holds pix/; empty when
+// one does.
+std::string missingDataReport(const std::string& executableFolder);

@@ -1,8 +1,10 @@
 #include "sdl/window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "decoders/loaders.h"
 #include "kit/field_view.h"
@@ -27,6 +29,13 @@ struct GameWindow {
   bool cannotScale = false;  // the renderer refused the texture: the field stays unscaled
   int scale = 1;             // the player's choice, or less where the screen is too small
   FieldView view;
+  // The software renderer's scaled field goes to the window's surface by hand (see
+  // showChangedRows), which keeps the field as last shown to find the rows that changed.
+  bool scalesByHand = false;
+  bool showWhole = true;  // the surface lost what was shown: borders and every row again
+  FieldView shownView;
+  std::vector<Uint32> fieldNow;
+  std::vector<Uint32> fieldShown;
 };
 
 namespace {
@@ -93,17 +102,90 @@ void chooseDrawTarget(GameWindow* window) {
     } else {
       SDL_SetTextureScaleMode(window->field, SDL_ScaleModeNearest);
       SDL_SetTextureBlendMode(window->field, SDL_BLENDMODE_NONE);
+      if (window->scalesByHand) {
+        window->fieldNow.resize(static_cast<size_t>(kFieldWidth) * kFieldHeight);
+        window->fieldShown.resize(window->fieldNow.size());
+      }
     }
   }
   SDL_SetRenderTarget(window->renderer, drawsScaled(window) ? window->field : nullptr);
   updateView(window);
 }
 
+// The part of each field row that changed since the last frame is widened once into the
+// window's surface and copied down the scale's rows below it, and only the bands of
+// changed rows go to the screen; the borders are painted black only when the surface
+// lost them. SDL's scaled copy stretched every pixel of the field and the clear wrote
+// every pixel of the screen, thirty times a second, whether anything moved or not. False,
+// with nothing shown, where the surface does not suit: SDL's copy then shows the frame.
+bool showChangedRows(GameWindow* window) {
+  constexpr int kWidenRun = 32;  // field pixels compared and widened at a time
+  SDL_Surface* surface = SDL_GetWindowSurface(window->window);
+  const FieldView& view = window->view;
+  const int scale = view.scale;
+  if (!surface || surface->format->BytesPerPixel != 4 || view.left < 0 || view.top < 0 ||
+      view.left + kFieldWidth * scale > surface->w || view.top + kFieldHeight * scale > surface->h)
+    return false;
+  if (SDL_RenderReadPixels(window->renderer, nullptr, surface->format->format,
+                           window->fieldNow.data(), kFieldWidth * 4) != 0)
+    return false;
+  const bool whole = window->showWhole || scale != window->shownView.scale ||
+                     view.left != window->shownView.left || view.top != window->shownView.top;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  std::array<SDL_Rect, kFieldHeight> bands;  // in window pixels
+  int bandCount = 0;
+  for (int y = 0; y < kFieldHeight; ++y) {
+    const Uint32* row = window->fieldNow.data() + static_cast<size_t>(y) * kFieldWidth;
+    const Uint32* before = window->fieldShown.data() + static_cast<size_t>(y) * kFieldWidth;
+    int left = 0;
+    int right = kFieldWidth;  // the changed pixels are left..right - 1
+    if (!whole) {
+      while (left < kFieldWidth && row[left] == before[left]) ++left;
+      if (left == kFieldWidth) continue;
+      while (row[right - 1] == before[right - 1]) --right;
+    }
+    // Within the changed part, runs of pixels that did not change are left alone.
+    for (int start = left; start < right; start += kWidenRun) {
+      const int count = std::min(kWidenRun, right - start);
+      if (!whole && std::equal(row + start, row + start + count, before + start)) continue;
+      auto* first = static_cast<uint8_t*>(surface->pixels) +
+                    static_cast<size_t>(view.top + y * scale) * surface->pitch +
+                    static_cast<size_t>(view.left + start * scale) * 4;
+      auto* widened = reinterpret_cast<Uint32*>(first);
+      for (int x = start; x < start + count; ++x, widened += scale) std::fill_n(widened, scale, row[x]);
+      for (int copy = 1; copy < scale; ++copy)
+        std::memcpy(first + static_cast<size_t>(copy) * surface->pitch, first,
+                    static_cast<size_t>(count * scale) * 4);
+    }
+    const SDL_Rect changed{view.left + left * scale, view.top + y * scale, (right - left) * scale,
+                           scale};
+    SDL_Rect& last = bands[bandCount > 0 ? bandCount - 1 : 0];
+    if (bandCount > 0 && last.y + last.h == changed.y) {
+      SDL_UnionRect(&last, &changed, &last);
+    } else {
+      bands[bandCount++] = changed;
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole)
+    SDL_UpdateWindowSurface(window->window);
+  else if (bandCount > 0)
+    SDL_UpdateWindowSurfaceRects(window->window, bands.data(), bandCount);
+  window->fieldNow.swap(window->fieldShown);
+  window->shownView = view;
+  window->showWhole = false;
+  return true;
+}
+
 void showFrame(GameWindow* window) {
   if (SDL_GetRenderTarget(window->renderer) != window->field || !window->field) {
+    window->showWhole = true;  // drawn straight to the window, over what was shown
     SDL_RenderPresent(window->renderer);
     return;
   }
+  if (window->scalesByHand && showChangedRows(window)) return;
+  window->scalesByHand = false;
   SDL_SetRenderTarget(window->renderer, nullptr);
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
   SDL_RenderClear(window->renderer);
@@ -163,6 +245,8 @@ void handleEvent(GameWindow* window, const SDL_Event& event) {
     return;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE: window->quit = true; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: window->showWhole = true; break;
 #ifdef __EMSCRIPTEN__
     // In a browser the game is inactive while its tab is hidden, not while the focus is
     // elsewhere on the screen.
@@ -222,6 +306,9 @@ GameWindow* createGameWindow(bool useOpenGL, int) {
 // The colour depth is the desktop's whatever is asked.
 bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
                 const char* caption) {
+#ifndef __EMSCRIPTEN__
+  if (!gameDataFound()) return false;  // a page carries its data
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     report("cannot start the video system");
     return false;
@@ -261,6 +348,12 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   const Uint32 rendererFlags = window->useOpenGL ? SDL_RENDERER_PRESENTVSYNC : 0;
   window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
   if (!window->renderer) return failOpen(window, "cannot create the renderer");
+#ifndef __EMSCRIPTEN__
+  // A page's canvas is the browser's to show; the desktop's window surface is the game's.
+  SDL_RendererInfo info;
+  window->scalesByHand = SDL_GetRendererInfo(window->renderer, &info) == 0 &&
+                         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+#endif
 
   chooseDrawTarget(window);
 
@@ -317,7 +410,9 @@ void destroyGameWindow(GameWindow* window) {
   if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
   [[maybe_unused]] const bool opened = window->renderer != nullptr;
   closeWindow(window);
+#ifdef __EMSCRIPTEN__
   SDL_Quit();
+#endif
   delete window;
 #ifdef __EMSCRIPTEN__
   // In a page the program outlives main's return (the waits in presentFrame keep it), so

@@ -11,6 +11,11 @@
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
 
+// False, after one line on standard error naming the places looked in, when no folder
+// holds the game's pictures, sounds and guide: the window then stays closed, as it would
+// only show black. The desktop's system.cpp finds the data; a page carries its own.
+bool gameDataFound();
+
 // The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
 // the window's channel order) hold for the pictures loaded while they are on, as they
 // are from the start. Off, every picture goes through SDL's plain scaled copy, which
