@@ -7,6 +7,7 @@
 
 #include "platform/loader_file.h"
 #include "platform/platform.h"
+#include "platform/sdl_window.h"
 
 namespace {
 
@@ -53,3 +54,7 @@ void openDocument(const char* path, bool) {
   }).detach();
   SDL_Delay(kDocumentHandOverMs);
 }
+
+void pauseFor(Uint32 ms) { SDL_Delay(ms); }
+
+bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }

@@ -7,12 +7,19 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "platform/sdl_window.h"
 
 namespace {
+
+constexpr Uint32 kInactivePollMs = 50;
 
 // The page gives the canvas the focus: the keys belong to the game only while it has it,
 // so the rest of the page keeps its own keys.
 const bool keysOnCanvas = SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+// SDL would hand the browser its turn inside its own calls, some reached through function
+// pointers; the game does it in pauseFor alone, whose callers are plain calls all the way
+// from main, which is all Asyncify then has to be able to unwind.
+const bool noSdlSleeps = SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
 
 }  // namespace
 
@@ -26,4 +33,11 @@ std::string gamePath(const char* relative) {
 void openDocument(const char* path, bool) {
   const char* address = path[0] == '/' ? path + 1 : path;
   EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address);
+}
+
+void pauseFor(Uint32 ms) { emscripten_sleep(ms); }
+
+bool waitForEvent(SDL_Event* event) {
+  while (SDL_PollEvent(event) == 0) emscripten_sleep(kInactivePollMs);
+  return true;
 }

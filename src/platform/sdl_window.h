@@ -10,12 +10,22 @@
 
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
+// The pixel format the renderer writes the frame in, for pictures that copy as plain rows.
+// The software renderer writes the window's own surface, whose channel order a browser
+// page gives in reverse of the display's.
+Uint32 framePixelFormat();
 
 // The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
 // the window's channel order) hold for the pictures loaded while they are on, as they
 // are from the start. Off, every picture goes through SDL's plain scaled copy, which
 // draws the same frame: the test of the shortcuts compares the two.
 void useDrawShortcuts(bool on);
+
+// The waits of the frame cap and of an inactive game. A page's game gets its turn back from
+// the browser only inside these (its loops never return to it), so there the canvas shows
+// and events arrive during them, even during a pause of 0 ms.
+void pauseFor(Uint32 ms);
+bool waitForEvent(SDL_Event* event);
 
 struct KeyBinding {
   KeyCode kitCode;
