@@ -58,3 +58,7 @@ void openDocument(const char* path, bool) {
 void pauseFor(Uint32 ms) { SDL_Delay(ms); }
 
 bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }
+
+void clearRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderClear(renderer); }
+
+void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(renderer); }

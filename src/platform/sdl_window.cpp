@@ -113,16 +113,16 @@ void chooseDrawTarget(GameWindow* window) {
 
 void showFrame(GameWindow* window) {
   if (SDL_GetRenderTarget(window->renderer) != window->field || !window->field) {
-    SDL_RenderPresent(window->renderer);
+    showRendered(window->renderer, window->window);
     return;
   }
   SDL_SetRenderTarget(window->renderer, nullptr);
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
+  clearRendered(window->renderer, window->window);
   const FieldView& view = window->view;
   const SDL_Rect shown{view.left, view.top, kFieldWidth * view.scale, kFieldHeight * view.scale};
   SDL_RenderCopy(window->renderer, window->field, nullptr, &shown);
-  SDL_RenderPresent(window->renderer);
+  showRendered(window->renderer, window->window);
 }
 
 void switchFullscreen(GameWindow* window) {
@@ -295,7 +295,7 @@ void setFrameCap(GameWindow* window, int framesPerSecond) { window->frameCap = f
 void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
   if (!window->renderer || !clear) return;
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
+  clearRendered(window->renderer, window->window);
 }
 
 void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {

@@ -26,6 +26,10 @@ void useDrawShortcuts(bool on);
 // and events arrive during them, even during a pause of 0 ms.
 void pauseFor(Uint32 ms);
 bool waitForEvent(SDL_Event* event);
+// Clears the render target in the draw colour, and shows what the renderer drew in the
+// window: SDL's calls, or in a page its own where they are many times faster there.
+void clearRendered(SDL_Renderer* renderer, SDL_Window* window);
+void showRendered(SDL_Renderer* renderer, SDL_Window* window);
 
 struct KeyBinding {
   KeyCode kitCode;
