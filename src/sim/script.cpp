@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 #include "sim/decimal.h"
 
 namespace {

@@ -1,0 +1,69 @@
+// What the SDL files share: the one open window and its renderer, the input as the
+// game reads it during a frame, and the recording of that input.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+
+#include "kit/keys.h"
+
+SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
+SDL_Renderer* sdlRenderer();
+// The pixel format the renderer writes the frame in, for pictures that copy as plain rows.
+// The software renderer writes the window's own surface, whose channel order a browser
+// page gives in reverse of the display's.
+Uint32 framePixelFormat();
+
+// The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
+// the window's channel order) hold for the pictures loaded while they are on, as they
+// are from the start. Off, every picture goes through SDL's plain scaled copy, which
+// draws the same frame: the test of the shortcuts compares the two.
+void useDrawShortcuts(bool on);
+
+// The waits of the frame cap and of an inactive game. A page's game gets its turn back from
+// the browser only inside these (its loops never return to it), so there the canvas shows
+// and events arrive during them, even during a pause of 0 ms.
+void pauseFor(Uint32 ms);
+bool waitForEvent(SDL_Event* event);
+// Clears the render target in the draw colour, and shows what the renderer drew in the
+// window: SDL's calls, or in a page its own where they are many times faster there.
+void clearRendered(SDL_Renderer* renderer, SDL_Window* window);
+void showRendered(SDL_Renderer* renderer, SDL_Window* window);
+
+struct KeyBinding {
+  KeyCode kitCode;
+  SDL_Scancode scancode;
+  const char* name;  // as vexmarch-sim's script names the key
+};
+
+constexpr std::array<KeyBinding, 4> kKeyBindings{{
+    {.kitCode = KeyCode::Space, .scancode = SDL_SCANCODE_SPACE, .name = "space"},
+    {.kitCode = KeyCode::Escape, .scancode = SDL_SCANCODE_ESCAPE, .name = "escape"},
+    {.kitCode = KeyCode::Q, .scancode = SDL_SCANCODE_Q, .name = "q"},
+    {.kitCode = KeyCode::S, .scancode = SDL_SCANCODE_S, .name = "s"},
+}};
+
+// The devices as the game reads them through a whole frame, so that a recording of
+// the snapshots replays exactly.
+struct InputSnapshot {
+  SDL_Point cursor{0, 0};  // relative to the client area, also outside it
+  bool left = false;
+  bool right = false;
+  std::array<bool, kKeyBindings.size()> keys{};  // in the order of kKeyBindings
+};
+
+// Taken at start-up and at every frame boundary, right after the events are pumped.
+void takeInputSnapshot();
+// Every window event passes here before the next snapshot, which counts its presses.
+void notePress(const SDL_Event& event);
+const InputSnapshot& inputSnapshot();
+
+// With VEXMARCH_RECORD naming a file, the snapshots go there as a vexmarch-sim script.
+void startRecording();
+void recordFrame(bool quitRequested);  // after every presented frame's snapshot
+void stopRecording();
+
+// The field pixel under a point of the window's client area, wherever the scaled field
+// lies in it; the borders around the field lie outside 0..639 and 0..479.
+SDL_Point fieldPoint(SDL_Point windowPoint);
