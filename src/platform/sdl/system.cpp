@@ -7,7 +7,7 @@
 
 #include "decoders/loader_file.h"
 #include "kit/platform.h"
-#include "sdl/window.h"
+#include "kit/sdl_system.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void openDocument(const char* path, bool) {
   SDL_Delay(kDocumentHandOverMs);
 }
 
-void pauseFor(Uint32 ms) { SDL_Delay(ms); }
+void pauseFor(uint32_t ms) { SDL_Delay(ms); }
 
 bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }
 

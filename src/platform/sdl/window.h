@@ -7,6 +7,7 @@
 #include <array>
 
 #include "kit/keys.h"
+#include "kit/sdl_system.h"
 
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
@@ -20,16 +21,6 @@ Uint32 framePixelFormat();
 // are from the start. Off, every picture goes through SDL's plain scaled copy, which
 // draws the same frame: the test of the shortcuts compares the two.
 void useDrawShortcuts(bool on);
-
-// The waits of the frame cap and of an inactive game. A page's game gets its turn back from
-// the browser only inside these (its loops never return to it), so there the canvas shows
-// and events arrive during them, even during a pause of 0 ms.
-void pauseFor(Uint32 ms);
-bool waitForEvent(SDL_Event* event);
-// Clears the render target in the draw colour, and shows what the renderer drew in the
-// window: SDL's calls, or in a page its own where they are many times faster there.
-void clearRendered(SDL_Renderer* renderer, SDL_Window* window);
-void showRendered(SDL_Renderer* renderer, SDL_Window* window);
 
 struct KeyBinding {
   KeyCode kitCode;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "kit/platform.h"
-#include "sdl/window.h"
+#include "kit/sdl_system.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void openDocument(const char* path, bool) {
   EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address);
 }
 
-void pauseFor(Uint32 ms) { emscripten_sleep(ms); }
+void pauseFor(uint32_t ms) { emscripten_sleep(ms); }
 
 bool waitForEvent(SDL_Event* event) {
   while (SDL_PollEvent(event) == 0) emscripten_sleep(kInactivePollMs);
