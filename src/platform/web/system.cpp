@@ -4,9 +4,10 @@
 // software renderer's surface into the canvas.
 #include <SDL.h>
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 #include "kit/platform.h"
 #include "kit/sdl_system.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr Uint32 kInactivePollMs = 50;
+constexpr uint32_t kOpaque = 0xff000000u;  // the fourth byte of a frame pixel, for the canvas
 
 // The page gives the canvas the focus: the keys belong to the game only while it has it,
 // so the rest of the page keeps its own keys.
@@ -59,8 +61,8 @@ bool waitForEvent(SDL_Event* event) {
   return true;
 }
 
-// Black is all zero bytes in the frame's format, which memset writes many times faster
-// than SDL's fill loop does in WebAssembly.
+// SDL's fill loop is many times slower in WebAssembly than these four-pixel stores. The
+// frame's fourth byte is unused, so black goes in already opaque for the canvas.
 void clearRendered(SDL_Renderer* renderer, SDL_Window* window) {
   Uint8 r = 0, g = 0, b = 0, a = 0;
   SDL_Surface* frame = plainFrame(renderer, window);
@@ -69,7 +71,12 @@ void clearRendered(SDL_Renderer* renderer, SDL_Window* window) {
     return;
   }
   SDL_RenderFlush(renderer);
-  std::memset(frame->pixels, 0, static_cast<size_t>(frame->pitch) * static_cast<size_t>(frame->h));
+  auto* pixels = static_cast<uint32_t*>(frame->pixels);
+  const size_t count = static_cast<size_t>(frame->w) * static_cast<size_t>(frame->h);
+  size_t i = 0;
+  for (const v128_t black = wasm_i32x4_splat(kOpaque); i + 4 <= count; i += 4)
+    wasm_v128_store(pixels + i, black);
+  for (; i < count; ++i) pixels[i] = kOpaque;
 }
 
 // SDL copies the frame into the canvas through a JavaScript loop that makes every pixel
@@ -82,9 +89,12 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
     return;
   }
   SDL_RenderFlush(renderer);
-  auto* pixels = static_cast<Uint32*>(frame->pixels);
+  auto* pixels = static_cast<uint32_t*>(frame->pixels);
   const size_t count = static_cast<size_t>(frame->w) * static_cast<size_t>(frame->h);
-  for (size_t i = 0; i < count; ++i) pixels[i] |= 0xff000000u;
+  size_t i = 0;
+  for (const v128_t opaque = wasm_i32x4_splat(kOpaque); i + 4 <= count; i += 4)
+    wasm_v128_store(pixels + i, wasm_v128_or(wasm_v128_load(pixels + i), opaque));
+  for (; i < count; ++i) pixels[i] |= kOpaque;
   EM_ASM({
     const canvas = Module['canvas'];
     if (Module.frameCanvas !== canvas) {
