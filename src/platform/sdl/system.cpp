@@ -11,6 +11,7 @@
 
 #include "decoders/loader_file.h"
 #include "kit/platform.h"
+#include "kit/sdl_system.h"
 #include "sdl/window.h"
 
 namespace {
@@ -89,3 +90,11 @@ void openDocument(const char* path, bool) {
 
 // replaceFile has already flushed the record to disk.
 void bestWavesWritten() {}
+
+void pauseFor(uint32_t ms) { SDL_Delay(ms); }
+
+bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }
+
+void clearRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderClear(renderer); }
+
+void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(renderer); }

@@ -81,6 +81,18 @@ bool drawsScaled(const GameWindow* window) {
   return !window->cannotScale && (choice.fullscreen || window->scale != 1);
 }
 
+// The software renderer writes the window's own surface, which in a browser page has its
+// channels in the reverse order of what the window reports.
+Uint32 pixelFormatOf(const GameWindow* window) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(window->renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    if (const SDL_Surface* surface = SDL_GetWindowSurface(window->window))
+      return surface->format->format;
+  }
+  return SDL_GetWindowPixelFormat(window->window);
+}
+
 void updateView(GameWindow* window) {
   int width = kFieldWidth;
   int height = kFieldHeight;
@@ -94,7 +106,7 @@ void updateView(GameWindow* window) {
 // top left.
 void chooseDrawTarget(GameWindow* window) {
   if (drawsScaled(window) && !window->field) {
-    window->field = SDL_CreateTexture(window->renderer, SDL_GetWindowPixelFormat(window->window),
+    window->field = SDL_CreateTexture(window->renderer, pixelFormatOf(window),
                                       SDL_TEXTUREACCESS_TARGET, kFieldWidth, kFieldHeight);
     if (!window->field) {
       report("cannot scale the field");
@@ -181,18 +193,18 @@ bool showChangedRows(GameWindow* window) {
 void showFrame(GameWindow* window) {
   if (SDL_GetRenderTarget(window->renderer) != window->field || !window->field) {
     window->showWhole = true;  // drawn straight to the window, over what was shown
-    SDL_RenderPresent(window->renderer);
+    showRendered(window->renderer, window->window);
     return;
   }
   if (window->scalesByHand && showChangedRows(window)) return;
   window->scalesByHand = false;
   SDL_SetRenderTarget(window->renderer, nullptr);
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
+  clearRendered(window->renderer, window->window);
   const FieldView& view = window->view;
   const SDL_Rect shown{view.left, view.top, kFieldWidth * view.scale, kFieldHeight * view.scale};
   SDL_RenderCopy(window->renderer, window->field, nullptr, &shown);
-  SDL_RenderPresent(window->renderer);
+  showRendered(window->renderer, window->window);
 }
 
 void switchFullscreen(GameWindow* window) {
@@ -266,11 +278,15 @@ void waitOutCap(GameWindow* window) {
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t capTicks = frequency * static_cast<uint64_t>(1000 / window->frameCap) / 1000;
   const uint64_t deadline = window->lastPresent + capTicks;
+  bool paused = false;
   for (uint64_t now = SDL_GetPerformanceCounter(); now < deadline;
        now = SDL_GetPerformanceCounter()) {
     const uint64_t remainingMs = ((deadline - now) * 1000 + frequency - 1) / frequency;
-    SDL_Delay(static_cast<Uint32>(remainingMs));
+    pauseFor(static_cast<Uint32>(remainingMs));
+    paused = true;
   }
+  // A frame late for its cap still hands a page's browser its turn.
+  if (!paused) pauseFor(0);
 }
 
 }  // namespace
@@ -278,6 +294,10 @@ void waitOutCap(GameWindow* window) {
 SDL_Window* sdlWindow() { return openGameWindow ? openGameWindow->window : nullptr; }
 
 SDL_Renderer* sdlRenderer() { return openGameWindow ? openGameWindow->renderer : nullptr; }
+
+Uint32 framePixelFormat() {
+  return openGameWindow ? pixelFormatOf(openGameWindow) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+}
 
 SDL_Point fieldPoint(SDL_Point windowPoint) {
   if (!openGameWindow) return windowPoint;
@@ -376,7 +396,7 @@ void setFrameCap(GameWindow* window, int framesPerSecond) { window->frameCap = f
 void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
   if (!window->renderer || !clear) return;
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
+  clearRendered(window->renderer, window->window);
 }
 
 void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
@@ -390,7 +410,7 @@ void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   takeInputSnapshot();
   // An inactive game stands still: nothing moves until the player comes back.
   bool waited = false;
-  while (waitWhileInactive && !window->focused && !window->quit && SDL_WaitEvent(&event)) {
+  while (waitWhileInactive && !window->focused && !window->quit && waitForEvent(&event)) {
     handleEvent(window, event);
     waited = true;
   }
