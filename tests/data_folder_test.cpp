@@ -55,6 +55,15 @@ TEST_P(DataFolder, PrefersThePicturesBesideTheProgram) {
   if (!c.besideHasPix) std::ofstream(prefix / "bin/pix") << "not a folder";
   const std::string bin = (prefix / "bin").string() + (c.trailingSlash ? "/" : "");
   EXPECT_EQ(dataFolder(bin), prefix.string() + "/" + c.expected);
+  // Without pix/ in either place, one line names both.
+  const std::string report = missingDataReport(bin);
+  if (c.besideHasPix || c.installedHasPix) {
+    EXPECT_EQ(report, "");
+  } else {
+    EXPECT_NE(report.find(prefix.string() + "/bin/ "), std::string::npos) << report;
+    EXPECT_NE(report.find(prefix.string() + "/bin/../share/vexmarch/"), std::string::npos) << report;
+    EXPECT_EQ(report.find('\n'), std::string::npos) << report;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DataFolder, ::testing::ValuesIn(kFolderCases),

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# usage: tools/measure.sh [BUILD_FOLDER] [SECONDS] [RUNS]
+# usage: tools/measure.sh [BUILD_FOLDER] [SECONDS] [RUNS] [FULL_SCREEN]
 # Measures the release build in a virtual X display (Xvfb), on both renderers:
 #  - the time from launch to the first title frame (RUNS launches, 5 unless told),
 #    watched every 2 ms by vexmarch-first-frame;
 #  - CPU share of one core (utime + stime of every thread, /proc/PID/stat) over SECONDS
 #    (20 unless told) and peak memory (VmHWM) on the title screen, and through a full
 #    255-invader Swarm wave against a busy base (vexmarch-measure-wave), both at the
-#    30 cap; beside them the X server's own CPU share over the same time.
+#    30 cap; beside them the X server's own CPU share over the same time;
+#  - the same CPU shares and peak memory in full screen on a display of FULL_SCREEN
+#    pixels (3840x2160 unless told; "none" leaves it out).
 # Builds BUILD_FOLDER (default build-measure) as Release first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-measure}
 seconds=${2:-20}
 runs=${3:-5}
+fullScreen=${4:-3840x2160}
 settle=2  # seconds after the window appears, before counting
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXMARCH_TESTS=ON >/dev/null
@@ -55,7 +58,14 @@ measure_cpu() {
   local label=$1
   shift
   start_game "$@"
-  wait_for_window
+  if [[ "$E2E_SCREEN" == 1024x768x24 ]]; then
+    wait_for_window
+  else
+    wait_until 15 window_found || fail "no window titled Vexmarch appeared"
+    # A game without the focus stands still.
+    wait_until 5 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null ||
+      fail "the window could not be activated"
+  fi
   sleep "$settle"
   local before xBefore after xAfter hwm
   before=$(cpuTicks "$E2E_GAME_PID")
@@ -79,3 +89,19 @@ measure_cpu "title, software" "$build/vexmarch"
 measure_cpu "title, opengl" "$build/vexmarch" opengl
 measure_cpu "full wave, software" "$build/vexmarch-measure-wave"
 measure_cpu "full wave, opengl" "$build/vexmarch-measure-wave" opengl
+
+[[ "$fullScreen" != none ]] || exit 0
+cleanup
+E2E_SCREEN="${fullScreen}x24"
+start_display
+# Full screen is the window manager's to grant; without one the window stays 640x480
+# while the game draws for the whole screen.
+require_tools openbox
+openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
+windowManager=$!
+trap 'kill $windowManager 2>/dev/null || true; cleanup' EXIT
+echo "The same in full screen on $fullScreen:"
+measure_cpu "title, software" "$build/vexmarch" --fullscreen
+measure_cpu "title, opengl" "$build/vexmarch" --fullscreen opengl
+measure_cpu "full wave, software" "$build/vexmarch-measure-wave" fullscreen
+measure_cpu "full wave, opengl" "$build/vexmarch-measure-wave" opengl fullscreen

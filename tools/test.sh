@@ -30,13 +30,14 @@ fi
 tools/determinism.sh build build-sanitize
 
 # The browser build: the runner under node writes the native runner's bytes (the soak
-# script and the recorded journeys), and a journey through the served page in headless
-# Chromium.
+# script and the recorded journeys), the page draws the native game's pixels on a frozen
+# full wave, and a journey through the served page in headless Chromium.
 if command -v emcc >/dev/null && command -v chromium >/dev/null && command -v node >/dev/null; then
   tools/web.sh --build
   recordings=$(find build/tests/e2e -name '*.rec' -o -name replay.script | sort)
   # shellcheck disable=SC2086  # the recordings' paths have no blanks
   tests/web/same_bytes.sh build build-web $recordings
+  tests/web/same_frames.sh build build-web/frames
   node tests/web/journey.mjs build-web/journey
 else
   echo "Web tests skipped: emscripten, chromium or node is not installed"

@@ -1,4 +1,4 @@
-// usage: vexmarch-measure-wave [opengl] [FRAMES [STILL]]
+// usage: vexmarch-measure-wave [opengl] [fullscreen] [FRAMES [STILL]]
 // The heaviest play a long game reaches, in the real window at the 30 cap, for the
 // measuring script: wave after wave of 255 Swarm invaders against a base built on all
 // nineteen cells, every building upgraded ten times, every research owned, money full.
@@ -71,10 +71,14 @@ double cpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool openGL = argc > 1 && std::string(argv[1]) == "opengl";
-  const int frameArg = openGL ? 2 : 1;
-  const long frameLimit = argc > frameArg ? std::atol(argv[frameArg]) : 0;
-  const long stillFrom = argc > frameArg + 1 ? std::atol(argv[frameArg + 1]) : 0;
+  int next = 1;
+  const bool openGL = argc > next && std::string(argv[next]) == "opengl";
+  if (openGL) ++next;
+  const bool fullscreen = argc > next && std::string(argv[next]) == "fullscreen";
+  if (fullscreen) ++next;
+  const long frameLimit = argc > next ? std::atol(argv[next]) : 0;
+  const long stillFrom = argc > next + 1 ? std::atol(argv[next + 1]) : 0;
+  setDisplayChoice({.scale = 1, .fullscreen = fullscreen});
   if (!startUp(openGL ? "opengl" : "")) {
     shutDown();
     return 1;

@@ -41,6 +41,8 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$out/files.txt"
 diff <(sort <<<"$expected") "$out/files.txt" >"$out/files.diff" ||
   fail "the package's files differ from the expected ones: $(cat "$out/files.diff")"
 grep -q 'libsdl2-2.0-0' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package does not depend on SDL2"
+[[ "$(dpkg-deb -f "$deb" Recommends)" == xdg-utils ]] ||
+  fail "the package recommends '$(dpkg-deb -f "$deb" Recommends)', not xdg-utils (the book's opener)"
 
 # lintian fails on errors only; its warnings are shown.
 lintian --tag-display-limit 0 "$deb" >"$out/lintian.txt" 2>"$out/lintian.err" ||

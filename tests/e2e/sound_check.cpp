@@ -5,6 +5,7 @@
 // own through the game's sound kit and checks that its loudest sample comes out within
 // 1 dB of the file's; busy checks the capture of a busy game for samples at full scale.
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,10 @@ bool checkLone(const std::string& folder, const char* wavPath) {
       1000.0 * static_cast<double>(wave.dataSize) / (2.0 * wave.channels * wave.sampleRate));
   SDL_Delay(lengthMs + kTailMs);
   destroySoundSample(sample);
+  // The kit leaves the device open for the process's end to close; closed here, the
+  // capture is whole and the next file's device writes the next capture.
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 
   std::vector<int16_t> samples;
   if (!loaded || !readCapture(capture, samples)) return false;

@@ -1,7 +1,7 @@
 // usage: node tests/web/measure.mjs OUT_DIR [RUNS]
 // Measures the page in headless Chromium: the time from navigation to the first title
-// frame and the bytes downloaded by then (the median of RUNS loads, 5 unless given), and
-// the full-wave harness's update and draw times per frame (measure.html).
+// frame and the bytes downloaded by then (the median of RUNS loads, 5 unless given; 0
+// skips them), and the full-wave harness's update and draw times per frame (measure.html).
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -49,9 +49,12 @@ async function main() {
     sizes.push(bytes);
     await cdp.send('Target.closeTarget', { targetId });
   }
-  console.log(`first title frame: median ${median(times).toFixed(0)} ms after navigation ` +
-              `(${times.map((t) => t.toFixed(0)).join(', ')})`);
-  console.log(`downloaded by then: ${(median(sizes) / 1048576).toFixed(2)} MiB (${median(sizes)} bytes)`);
+  if (runs > 0) {
+    console.log(`first title frame: median ${median(times).toFixed(0)} ms after navigation ` +
+                `(${times.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(`downloaded by then: ${(median(sizes) / 1048576).toFixed(2)} MiB ` +
+                `(${median(sizes)} bytes)`);
+  }
 
   const { page } = await openPage();
   await page('Page.navigate', { url: new URL('measure.html', address).href });

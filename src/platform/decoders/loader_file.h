@@ -17,5 +17,9 @@ void reportLoadError(const char* path, const std::string& reason);
 // missing file is reported where it was first looked for.
 std::string dataFolder(const std::string& executableFolder);
 
+// The line that names both places dataFolder looks in when neither holds pix/; empty when
+// one does.
+std::string missingDataReport(const std::string& executableFolder);
+
 // The folder of the running program's executable file; "." when the system cannot say.
 std::string programFolder();

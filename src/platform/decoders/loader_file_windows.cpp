@@ -53,13 +53,35 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& r
   return true;
 }
 
-std::string dataFolder(const std::string& executableFolder) {
+namespace {
+
+std::string besideFolder(const std::string& executableFolder) {
   const bool ended = !executableFolder.empty() &&
                      (executableFolder.back() == '\\' || executableFolder.back() == '/');
-  const std::string beside = ended ? executableFolder : executableFolder + "\\";
-  const std::string installed = beside + "..\\share\\vexmarch\\";
-  if (!isFolder(beside + "pix") && isFolder(installed + "pix")) return installed;
+  return ended ? executableFolder : executableFolder + "\\";
+}
+
+std::string installedFolder(const std::string& executableFolder) {
+  return besideFolder(executableFolder) + "..\\share\\vexmarch\\";
+}
+
+bool hasPictures(const std::string& folder) { return isFolder(folder + "pix"); }
+
+}  // namespace
+
+std::string dataFolder(const std::string& executableFolder) {
+  const std::string beside = besideFolder(executableFolder);
+  const std::string installed = installedFolder(executableFolder);
+  if (!hasPictures(beside) && hasPictures(installed)) return installed;
   return beside;
+}
+
+std::string missingDataReport(const std::string& executableFolder) {
+  const std::string beside = besideFolder(executableFolder);
+  const std::string installed = installedFolder(executableFolder);
+  if (hasPictures(beside) || hasPictures(installed)) return "";
+  return "vexmarch: the game's data (pix, snd, docs) is neither in " + beside + " nor in " +
+         installed;
 }
 
 // GetModuleFileNameW says how long a path it needs only by filling the buffer: the buffer

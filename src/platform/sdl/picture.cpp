@@ -81,7 +81,7 @@ bool trimCopy(const Picture* picture, SDL_Rect& source, SDL_FRect& target) {
 // renderer, where the 8-bit RGBA of the files would be converted pixel by pixel at every
 // copy. Opaque pictures take the window's format itself, the others add an alpha byte.
 Uint32 textureFormat(bool keepAlpha) {
-  const Uint32 window = SDL_GetWindowPixelFormat(sdlWindow());
+  const Uint32 window = framePixelFormat();
   int bits = 0;
   Uint32 r = 0, g = 0, b = 0, a = 0;
   if (SDL_BYTESPERPIXEL(window) != 4 || !SDL_PixelFormatEnumToMasks(window, &bits, &r, &g, &b, &a) ||

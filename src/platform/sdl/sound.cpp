@@ -146,11 +146,17 @@ void openDevice() {
   device = Device::Open;
 }
 
+// The game releases its last sample as it ends. From then on the device plays silence;
+// on the desktop it is left for the process's end to close, because closing waits for the
+// driver to play out two buffers and join its threads, a second or more on some sound
+// setups, all of it after the player has left. A later sample opens it again.
 void closeDevice() {
   if (device == Device::Open) {
     Mix_HookMusic(nullptr, nullptr);
+#ifdef __EMSCRIPTEN__
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+#endif
   }
   device = Device::Closed;
   voicesInUse = 0;

@@ -1,8 +1,10 @@
 #include "sdl/window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "decoders/loaders.h"
 #include "kit/field_view.h"
@@ -27,6 +29,13 @@ struct GameWindow {
   bool cannotScale = false;  // the renderer refused the texture: the field stays unscaled
   int scale = 1;             // the player's choice, or less where the screen is too small
   FieldView view;
+  // The software renderer's scaled field goes to the window's surface by hand (see
+  // showChangedRows), which keeps the field as last shown to find the rows that changed.
+  bool scalesByHand = false;
+  bool showWhole = true;  // the surface lost what was shown: borders and every row again
+  FieldView shownView;
+  std::vector<Uint32> fieldNow;
+  std::vector<Uint32> fieldShown;
 };
 
 namespace {
@@ -72,6 +81,18 @@ bool drawsScaled(const GameWindow* window) {
   return !window->cannotScale && (choice.fullscreen || window->scale != 1);
 }
 
+// The software renderer writes the window's own surface, which in a browser page has its
+// channels in the reverse order of what the window reports.
+Uint32 pixelFormatOf(const GameWindow* window) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(window->renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    if (const SDL_Surface* surface = SDL_GetWindowSurface(window->window))
+      return surface->format->format;
+  }
+  return SDL_GetWindowPixelFormat(window->window);
+}
+
 void updateView(GameWindow* window) {
   int width = kFieldWidth;
   int height = kFieldHeight;
@@ -85,7 +106,7 @@ void updateView(GameWindow* window) {
 // top left.
 void chooseDrawTarget(GameWindow* window) {
   if (drawsScaled(window) && !window->field) {
-    window->field = SDL_CreateTexture(window->renderer, SDL_GetWindowPixelFormat(window->window),
+    window->field = SDL_CreateTexture(window->renderer, pixelFormatOf(window),
                                       SDL_TEXTUREACCESS_TARGET, kFieldWidth, kFieldHeight);
     if (!window->field) {
       report("cannot scale the field");
@@ -93,24 +114,97 @@ void chooseDrawTarget(GameWindow* window) {
     } else {
       SDL_SetTextureScaleMode(window->field, SDL_ScaleModeNearest);
       SDL_SetTextureBlendMode(window->field, SDL_BLENDMODE_NONE);
+      if (window->scalesByHand) {
+        window->fieldNow.resize(static_cast<size_t>(kFieldWidth) * kFieldHeight);
+        window->fieldShown.resize(window->fieldNow.size());
+      }
     }
   }
   SDL_SetRenderTarget(window->renderer, drawsScaled(window) ? window->field : nullptr);
   updateView(window);
 }
 
+// The part of each field row that changed since the last frame is widened once into the
+// window's surface and copied down the scale's rows below it, and only the bands of
+// changed rows go to the screen; the borders are painted black only when the surface
+// lost them. SDL's scaled copy stretched every pixel of the field and the clear wrote
+// every pixel of the screen, thirty times a second, whether anything moved or not. False,
+// with nothing shown, where the surface does not suit: SDL's copy then shows the frame.
+bool showChangedRows(GameWindow* window) {
+  constexpr int kWidenRun = 32;  // field pixels compared and widened at a time
+  SDL_Surface* surface = SDL_GetWindowSurface(window->window);
+  const FieldView& view = window->view;
+  const int scale = view.scale;
+  if (!surface || surface->format->BytesPerPixel != 4 || view.left < 0 || view.top < 0 ||
+      view.left + kFieldWidth * scale > surface->w || view.top + kFieldHeight * scale > surface->h)
+    return false;
+  if (SDL_RenderReadPixels(window->renderer, nullptr, surface->format->format,
+                           window->fieldNow.data(), kFieldWidth * 4) != 0)
+    return false;
+  const bool whole = window->showWhole || scale != window->shownView.scale ||
+                     view.left != window->shownView.left || view.top != window->shownView.top;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  std::array<SDL_Rect, kFieldHeight> bands;  // in window pixels
+  int bandCount = 0;
+  for (int y = 0; y < kFieldHeight; ++y) {
+    const Uint32* row = window->fieldNow.data() + static_cast<size_t>(y) * kFieldWidth;
+    const Uint32* before = window->fieldShown.data() + static_cast<size_t>(y) * kFieldWidth;
+    int left = 0;
+    int right = kFieldWidth;  // the changed pixels are left..right - 1
+    if (!whole) {
+      while (left < kFieldWidth && row[left] == before[left]) ++left;
+      if (left == kFieldWidth) continue;
+      while (row[right - 1] == before[right - 1]) --right;
+    }
+    // Within the changed part, runs of pixels that did not change are left alone.
+    for (int start = left; start < right; start += kWidenRun) {
+      const int count = std::min(kWidenRun, right - start);
+      if (!whole && std::equal(row + start, row + start + count, before + start)) continue;
+      auto* first = static_cast<uint8_t*>(surface->pixels) +
+                    static_cast<size_t>(view.top + y * scale) * surface->pitch +
+                    static_cast<size_t>(view.left + start * scale) * 4;
+      auto* widened = reinterpret_cast<Uint32*>(first);
+      for (int x = start; x < start + count; ++x, widened += scale) std::fill_n(widened, scale, row[x]);
+      for (int copy = 1; copy < scale; ++copy)
+        std::memcpy(first + static_cast<size_t>(copy) * surface->pitch, first,
+                    static_cast<size_t>(count * scale) * 4);
+    }
+    const SDL_Rect changed{view.left + left * scale, view.top + y * scale, (right - left) * scale,
+                           scale};
+    SDL_Rect& last = bands[bandCount > 0 ? bandCount - 1 : 0];
+    if (bandCount > 0 && last.y + last.h == changed.y) {
+      SDL_UnionRect(&last, &changed, &last);
+    } else {
+      bands[bandCount++] = changed;
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole)
+    SDL_UpdateWindowSurface(window->window);
+  else if (bandCount > 0)
+    SDL_UpdateWindowSurfaceRects(window->window, bands.data(), bandCount);
+  window->fieldNow.swap(window->fieldShown);
+  window->shownView = view;
+  window->showWhole = false;
+  return true;
+}
+
 void showFrame(GameWindow* window) {
   if (SDL_GetRenderTarget(window->renderer) != window->field || !window->field) {
-    SDL_RenderPresent(window->renderer);
+    window->showWhole = true;  // drawn straight to the window, over what was shown
+    showRendered(window->renderer, window->window);
     return;
   }
+  if (window->scalesByHand && showChangedRows(window)) return;
+  window->scalesByHand = false;
   SDL_SetRenderTarget(window->renderer, nullptr);
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
+  clearRendered(window->renderer, window->window);
   const FieldView& view = window->view;
   const SDL_Rect shown{view.left, view.top, kFieldWidth * view.scale, kFieldHeight * view.scale};
   SDL_RenderCopy(window->renderer, window->field, nullptr, &shown);
-  SDL_RenderPresent(window->renderer);
+  showRendered(window->renderer, window->window);
 }
 
 void switchFullscreen(GameWindow* window) {
@@ -163,6 +257,8 @@ void handleEvent(GameWindow* window, const SDL_Event& event) {
     return;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE: window->quit = true; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: window->showWhole = true; break;
 #ifdef __EMSCRIPTEN__
     // In a browser the game is inactive while its tab is hidden, not while the focus is
     // elsewhere on the screen.
@@ -182,11 +278,15 @@ void waitOutCap(GameWindow* window) {
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t capTicks = frequency * static_cast<uint64_t>(1000 / window->frameCap) / 1000;
   const uint64_t deadline = window->lastPresent + capTicks;
+  bool paused = false;
   for (uint64_t now = SDL_GetPerformanceCounter(); now < deadline;
        now = SDL_GetPerformanceCounter()) {
     const uint64_t remainingMs = ((deadline - now) * 1000 + frequency - 1) / frequency;
-    SDL_Delay(static_cast<Uint32>(remainingMs));
+    pauseFor(static_cast<Uint32>(remainingMs));
+    paused = true;
   }
+  // A frame late for its cap still hands a page's browser its turn.
+  if (!paused) pauseFor(0);
 }
 
 }  // namespace
@@ -194,6 +294,10 @@ void waitOutCap(GameWindow* window) {
 SDL_Window* sdlWindow() { return openGameWindow ? openGameWindow->window : nullptr; }
 
 SDL_Renderer* sdlRenderer() { return openGameWindow ? openGameWindow->renderer : nullptr; }
+
+Uint32 framePixelFormat() {
+  return openGameWindow ? pixelFormatOf(openGameWindow) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+}
 
 SDL_Point fieldPoint(SDL_Point windowPoint) {
   if (!openGameWindow) return windowPoint;
@@ -222,6 +326,9 @@ GameWindow* createGameWindow(bool useOpenGL, int) {
 // The colour depth is the desktop's whatever is asked.
 bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
                 const char* caption) {
+#ifndef __EMSCRIPTEN__
+  if (!gameDataFound()) return false;  // a page carries its data
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     report("cannot start the video system");
     return false;
@@ -261,6 +368,12 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   const Uint32 rendererFlags = window->useOpenGL ? SDL_RENDERER_PRESENTVSYNC : 0;
   window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
   if (!window->renderer) return failOpen(window, "cannot create the renderer");
+#ifndef __EMSCRIPTEN__
+  // A page's canvas is the browser's to show; the desktop's window surface is the game's.
+  SDL_RendererInfo info;
+  window->scalesByHand = SDL_GetRendererInfo(window->renderer, &info) == 0 &&
+                         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+#endif
 
   chooseDrawTarget(window);
 
@@ -283,7 +396,7 @@ void setFrameCap(GameWindow* window, int framesPerSecond) { window->frameCap = f
 void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
   if (!window->renderer || !clear) return;
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
+  clearRendered(window->renderer, window->window);
 }
 
 void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
@@ -297,7 +410,7 @@ void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   takeInputSnapshot();
   // An inactive game stands still: nothing moves until the player comes back.
   bool waited = false;
-  while (waitWhileInactive && !window->focused && !window->quit && SDL_WaitEvent(&event)) {
+  while (waitWhileInactive && !window->focused && !window->quit && waitForEvent(&event)) {
     handleEvent(window, event);
     waited = true;
   }
@@ -317,7 +430,9 @@ void destroyGameWindow(GameWindow* window) {
   if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
   [[maybe_unused]] const bool opened = window->renderer != nullptr;
   closeWindow(window);
+#ifdef __EMSCRIPTEN__
   SDL_Quit();
+#endif
   delete window;
 #ifdef __EMSCRIPTEN__
   // In a page the program outlives main's return (the waits in presentFrame keep it), so

@@ -7,9 +7,19 @@
 #include <array>
 
 #include "kit/keys.h"
+#include "kit/sdl_system.h"
 
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
+// The pixel format the renderer writes the frame in, for pictures that copy as plain rows.
+// The software renderer writes the window's own surface, whose channel order a browser
+// page gives in reverse of the display's.
+Uint32 framePixelFormat();
+
+// False, after one line on standard error naming the places looked in, when no folder
+// holds the game's pictures, sounds and guide: the window then stays closed, as it would
+// only show black. The desktop's system.cpp finds the data; a page carries its own.
+bool gameDataFound();
 
 // The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
 // the window's channel order) hold for the pictures loaded while they are on, as they

@@ -1,21 +1,47 @@
-// The paths and documents of the game in a browser page, in place of sdl/system.cpp: the
-// data folders lie at the root of the page's file system, and a document opens in a new
-// tab at its address beside the page. The record of best waves lies in the folder the
-// page keeps in the browser's storage; the page lists it.
+// The paths, documents, waits and frame copies of the game in a browser page, in place of
+// sdl/system.cpp: the data folders lie at the root of the page's file system, a document
+// opens in a new tab at its address beside the page, and the frame goes straight from the
+// software renderer's surface into the canvas. The record of best waves lies in the folder
+// the page keeps in the browser's storage; the page lists it.
 #include <SDL.h>
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "kit/platform.h"
+#include "kit/sdl_system.h"
 #include "player/best_waves.h"
 
 namespace {
 
+constexpr Uint32 kInactivePollMs = 50;
+constexpr uint32_t kOpaque = 0xff000000u;  // the fourth byte of a frame pixel, for the canvas
+
 // The page gives the canvas the focus: the keys belong to the game only while it has it,
 // so the rest of the page keeps its own keys.
 const bool keysOnCanvas = SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+// SDL would hand the browser its turn inside its own calls, some reached through function
+// pointers; the game does it in pauseFor alone, whose callers are plain calls all the way
+// from main, which is all Asyncify then has to be able to unwind.
+const bool noSdlSleeps =
+    SDL_SetHintWithPriority(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0", SDL_HINT_OVERRIDE);
+
+// The window's frame when it is the plain 32-bit surface the software renderer draws
+// into directly, otherwise nullptr.
+SDL_Surface* plainFrame(SDL_Renderer* renderer, SDL_Window* window) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0 ||
+      SDL_GetRenderTarget(renderer))
+    return nullptr;
+  SDL_Surface* frame = SDL_GetWindowSurface(window);
+  if (!frame || frame->format->format != SDL_PIXELFORMAT_XBGR8888 ||
+      frame->pitch != frame->w * 4)
+    return nullptr;
+  return frame;
+}
 
 // Hands the page what `vexmarch --scores` would print, and its problem line if any.
 void showBestWaves(bool written) {
@@ -45,4 +71,56 @@ std::string gamePath(const char* relative) {
 void openDocument(const char* path, bool) {
   const char* address = path[0] == '/' ? path + 1 : path;
   EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address);
+}
+
+void pauseFor(uint32_t ms) { emscripten_sleep(ms); }
+
+bool waitForEvent(SDL_Event* event) {
+  while (SDL_PollEvent(event) == 0) emscripten_sleep(kInactivePollMs);
+  return true;
+}
+
+// SDL's fill loop is many times slower in WebAssembly than these four-pixel stores. The
+// frame's fourth byte is unused, so black goes in already opaque for the canvas.
+void clearRendered(SDL_Renderer* renderer, SDL_Window* window) {
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_Surface* frame = plainFrame(renderer, window);
+  if (!frame || SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a) != 0 || (r | g | b) != 0) {
+    SDL_RenderClear(renderer);
+    return;
+  }
+  SDL_RenderFlush(renderer);
+  auto* pixels = static_cast<uint32_t*>(frame->pixels);
+  const size_t count = static_cast<size_t>(frame->w) * static_cast<size_t>(frame->h);
+  size_t i = 0;
+  for (const v128_t black = wasm_i32x4_splat(kOpaque); i + 4 <= count; i += 4)
+    wasm_v128_store(pixels + i, black);
+  for (; i < count; ++i) pixels[i] = kOpaque;
+}
+
+// SDL copies the frame into the canvas through a JavaScript loop that makes every pixel
+// opaque; here the frame's unused fourth byte is made opaque in place and the canvas takes
+// the rows as they lie in memory.
+void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
+  SDL_Surface* frame = plainFrame(renderer, window);
+  if (!frame) {
+    SDL_RenderPresent(renderer);
+    return;
+  }
+  SDL_RenderFlush(renderer);
+  auto* pixels = static_cast<uint32_t*>(frame->pixels);
+  const size_t count = static_cast<size_t>(frame->w) * static_cast<size_t>(frame->h);
+  size_t i = 0;
+  for (const v128_t opaque = wasm_i32x4_splat(kOpaque); i + 4 <= count; i += 4)
+    wasm_v128_store(pixels + i, wasm_v128_or(wasm_v128_load(pixels + i), opaque));
+  for (; i < count; ++i) pixels[i] |= kOpaque;
+  EM_ASM({
+    const canvas = Module['canvas'];
+    if (Module.frameCanvas !== canvas) {
+      Module.frameCanvas = canvas;
+      Module.frameContext = canvas.getContext('2d');
+    }
+    const rows = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
+    Module.frameContext.putImageData(new ImageData(rows, $1, $2), 0, 0);
+  }, frame->pixels, frame->w, frame->h);
 }

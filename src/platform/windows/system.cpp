@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kit/platform.h"
+#include "kit/sdl_system.h"
 #include "windows/wide.h"
 
 namespace {
@@ -52,3 +53,22 @@ void openDocument(const char* path, bool maximised) {
 
 // replaceFile has already flushed the record to disk.
 void bestWavesWritten() {}
+
+// sdl/window.h asks for it; it sits above this floor. The zip holds the data beside the
+// game; a folder without it gets one line naming where it was looked for.
+bool gameDataFound() {
+  const bool found = GetFileAttributesW(widen(gameDataFolder() + "pix").c_str()) !=
+                     INVALID_FILE_ATTRIBUTES;
+  if (!found)
+    std::fprintf(stderr, "vexmarch: the game's data (pix, snd, docs) is not in %s\n",
+                 gameDataFolder().c_str());
+  return found;
+}
+
+void pauseFor(uint32_t ms) { SDL_Delay(ms); }
+
+bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }
+
+void clearRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderClear(renderer); }
+
+void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(renderer); }
