@@ -7,6 +7,7 @@
 
 #include "sim/dump.h"
 #include "sim/script.h"
+#include "sim/state_fields.h"
 
 namespace {
 
@@ -55,15 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"press left", {.op = Op::Press, .a = -1}},
         GoodLine{"release right", {.op = Op::Release, .a = -2}},
         GoodLine{"press s", {.op = Op::Press, .a = 43}},
-        GoodLine{"set descentFrames 0", {.op = Op::Set, .field = Field::DescentFrames}},
+        GoodLine{"set descentFrames 0", {.op = Op::Set, .field = findField("descentFrames")}},
         GoodLine{"set descentFrames 2147483647",
-                 {.op = Op::Set, .a = 2147483647, .field = Field::DescentFrames}},
-        GoodLine{"set money 65535", {.op = Op::Set, .a = 65535, .field = Field::Money}},
+                 {.op = Op::Set, .a = 2147483647, .field = findField("descentFrames")}},
+        GoodLine{"set money 65535", {.op = Op::Set, .a = 65535, .field = findField("money")}},
         GoodLine{"set research 5 255",
-                 {.op = Op::Set, .a = 5, .b = 255, .field = Field::Research}},
-        GoodLine{"set fleetDx -3.5", {.op = Op::Set, .field = Field::FleetDx, .value = -3.5f}},
+                 {.op = Op::Set, .a = 5, .b = 255, .field = findField("research")}},
+        GoodLine{"set fleetDx -3.5", {.op = Op::Set, .field = findField("fleetDx"), .value = -3.5f}},
         GoodLine{"set placeX 3.4028235e38",
-                 {.op = Op::Set, .field = Field::PlaceX, .value = 3.4028235e38f}},
+                 {.op = Op::Set, .field = findField("placeX"), .value = 3.4028235e38f}},
         GoodLine{"\t mouse  7\t8 \r", {.op = Op::Mouse, .a = 7, .b = 8}}));
 
 struct BadScript {

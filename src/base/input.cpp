@@ -115,7 +115,7 @@ void snapPlaceX() {
 }
 
 BuildingType buildButtonAt() {
-  for (int n = 0; n < base::kBarPositions; ++n) {
+  for (int n = 0; n < base::kBuildButtons; ++n) {
     if (base::isMouseOn(base::kBuildBarPositions[n])) return base::kBuildBar[n];
   }
   return BuildingType::None;

@@ -53,7 +53,7 @@ void buyUpgrade(UpgradeId id) {
 
 int researchButtonAt() {
   for (int n = 0; n < kResearchItems; ++n) {
-    if (base::isMouseOn(base::kResearchButtons[n].at)) return n + 1;
+    if (base::isMouseOn(base::kResearchBarPositions[n])) return n + 1;
   }
   return 0;
 }

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
+#include "platform/field.h"
 #include "platform/keys.h"
 
 struct GameWindow;
@@ -14,7 +16,26 @@ struct Picture;
 struct SoundSample;
 
 enum class BuildingType : uint8_t { None, GunTower, Mine, Launcher, Tank, PowerStation, Truck };
-constexpr int kBuildingTypes = 7;
+
+// How many building types there are, None included; every table by type has this many
+// rows. The switch has no default, so a type added to the enum stops the build here
+// until it is listed, and from then on it counts.
+constexpr int countBuildingTypes() {
+  int count = 0;
+  for (int value = 0; value <= std::numeric_limits<uint8_t>::max(); ++value) {
+    switch (static_cast<BuildingType>(value)) {
+      case BuildingType::None:
+      case BuildingType::GunTower:
+      case BuildingType::Mine:
+      case BuildingType::Launcher:
+      case BuildingType::Tank:
+      case BuildingType::PowerStation:
+      case BuildingType::Truck: ++count; break;
+    }
+  }
+  return count;
+}
+constexpr int kBuildingTypes = countBuildingTypes();
 
 enum class ProjectileKind : uint8_t {
   Free, Bullet, Missile, Beam, BlastFlash, FreezeShard, AcidDrop, AcidFlash, DischargeFlash
@@ -26,6 +47,20 @@ enum class ResearchId : uint8_t { Gravity, Triple, FreezeResearch, Pierce, AcidU
 constexpr int kResearchItems = 6;
 
 enum class UiMode : uint8_t { Idle, Placing, Selected };
+
+// Counted as the building types are.
+constexpr int countUiModes() {
+  int count = 0;
+  for (int value = 0; value <= std::numeric_limits<uint8_t>::max(); ++value) {
+    switch (static_cast<UiMode>(value)) {
+      case UiMode::Idle:
+      case UiMode::Placing:
+      case UiMode::Selected: ++count; break;
+    }
+  }
+  return count;
+}
+constexpr int kUiModes = countUiModes();
 
 enum class SpriteId : uint8_t {
   Invader1, Invader1b, GunTower, Life, Damage, Reload, Sell, Mine, Drill, Tank,
@@ -71,9 +106,8 @@ struct GameState {
 
 extern GameState game;
 
-// The field, and the row of nineteen cells above the ground line where buildings stand.
-constexpr float kFieldWidth = 640;
-constexpr float kFieldBottom = 480;  // the field fills the window
+// The row of nineteen cells above the ground line where buildings stand, on the field
+// of platform/field.h, which fills the window.
 constexpr float kCellWidth = 32;
 constexpr float kFirstCellX = 16;    // cells have left edges 16 + 32k for k = 0..18
 constexpr float kLastCellX = 592;

@@ -117,8 +117,9 @@ bool act(Building& b) {
       fireBuilding(b, 0);  // plays the truck's own shot first
       playSound(SoundId::Gun);
       return true;
-    default: return false;
+    case BuildingType::None: return false;
   }
+  return false;
 }
 
 }  // namespace
@@ -157,7 +158,8 @@ void fireBuilding(Building& building, uint16_t target) {
     case BuildingType::Tank: fireTank(building, target); break;
     case BuildingType::PowerStation: firePowerStation(building); break;
     case BuildingType::Truck: fireTruck(building); break;
-    default: break;  // a Mine fires nothing
+    case BuildingType::Mine:  // fires nothing
+    case BuildingType::None: break;
   }
 }
 
