@@ -172,5 +172,6 @@ void drawHud() {
     case UiMode::Idle: drawIdleBars(); break;
     case UiMode::Placing: drawGhost(); break;
     case UiMode::Selected: drawPanel(); break;
+    case UiMode::Count: break;
   }
 }

@@ -101,6 +101,7 @@ void updateBaseInput() {
     case UiMode::Selected:
       selectedInput(leftClick, rightClick);
       break;
+    case UiMode::Count: break;
   }
   game.prevLeftDown = left;
   game.prevRightDown = right;

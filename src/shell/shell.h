@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 
 #include "platform/field.h"
 #include "platform/keys.h"
@@ -15,27 +14,11 @@ struct GameWindow;
 struct Picture;
 struct SoundSample;
 
-enum class BuildingType : uint8_t { None, GunTower, Mine, Launcher, Tank, PowerStation, Truck };
-
-// How many building types there are, None included; every table by type has this many
-// rows. The switch has no default, so a type added to the enum stops the build here
-// until it is listed, and from then on it counts.
-constexpr int countBuildingTypes() {
-  int count = 0;
-  for (int value = 0; value <= std::numeric_limits<uint8_t>::max(); ++value) {
-    switch (static_cast<BuildingType>(value)) {
-      case BuildingType::None:
-      case BuildingType::GunTower:
-      case BuildingType::Mine:
-      case BuildingType::Launcher:
-      case BuildingType::Tank:
-      case BuildingType::PowerStation:
-      case BuildingType::Truck: ++count; break;
-    }
-  }
-  return count;
-}
-constexpr int kBuildingTypes = countBuildingTypes();
+// Count is no type but how many there are, None included, and stays last: every table
+// by type has that many rows, so a type added before it stops the build at each table
+// and at each switch over types (none has a default) until the type is given its place.
+enum class BuildingType : uint8_t { None, GunTower, Mine, Launcher, Tank, PowerStation, Truck, Count };
+constexpr int kBuildingTypes = static_cast<int>(BuildingType::Count);
 
 enum class ProjectileKind : uint8_t {
   Free, Bullet, Missile, Beam, BlastFlash, FreezeShard, AcidDrop, AcidFlash, DischargeFlash
@@ -46,21 +29,9 @@ enum class UpgradeId : uint8_t { Free, Damage, Reload, Drill, Radius, Range, Fre
 enum class ResearchId : uint8_t { Gravity, Triple, FreezeResearch, Pierce, AcidUp, Discharge };
 constexpr int kResearchItems = 6;
 
-enum class UiMode : uint8_t { Idle, Placing, Selected };
-
-// Counted as the building types are.
-constexpr int countUiModes() {
-  int count = 0;
-  for (int value = 0; value <= std::numeric_limits<uint8_t>::max(); ++value) {
-    switch (static_cast<UiMode>(value)) {
-      case UiMode::Idle:
-      case UiMode::Placing:
-      case UiMode::Selected: ++count; break;
-    }
-  }
-  return count;
-}
-constexpr int kUiModes = countUiModes();
+// Count stays last, as with the building types.
+enum class UiMode : uint8_t { Idle, Placing, Selected, Count };
+constexpr int kUiModes = static_cast<int>(UiMode::Count);
 
 enum class SpriteId : uint8_t {
   Invader1, Invader1b, GunTower, Life, Damage, Reload, Sell, Mine, Drill, Tank,

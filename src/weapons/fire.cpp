@@ -117,7 +117,8 @@ bool act(Building& b) {
       fireBuilding(b, 0);  // plays the truck's own shot first
       playSound(SoundId::Gun);
       return true;
-    case BuildingType::None: return false;
+    case BuildingType::None:
+    case BuildingType::Count: return false;
   }
   return false;
 }
@@ -159,7 +160,8 @@ void fireBuilding(Building& building, uint16_t target) {
     case BuildingType::PowerStation: firePowerStation(building); break;
     case BuildingType::Truck: fireTruck(building); break;
     case BuildingType::Mine:  // fires nothing
-    case BuildingType::None: break;
+    case BuildingType::None:
+    case BuildingType::Count: break;
   }
 }
 
