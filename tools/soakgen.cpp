@@ -20,7 +20,7 @@ namespace {
 
 constexpr long kDefaultFrames = 200000;
 
-// The soak's own dice (splitmix64), so the script depends on nothing but this file.
+// The soak's own dice (splitmix64), so the script never depends on the game's random source.
 class Dice {
  public:
   int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
@@ -38,10 +38,8 @@ class Dice {
   uint64_t state = 0x5645584d41524348ull;
 };
 
-// The game's own types, prices and bars: a type added to the game is bought, placed,
-// upgraded and sold here too.
-using Type = BuildingType;
-
+// What the player needs of a type, from the game's own tables: a type added to the game
+// is bought, placed, upgraded and sold here too.
 struct Kind {
   int price;
   int barPosition;     // of its build button
@@ -49,7 +47,7 @@ struct Kind {
   int quickerButton;   // the panel position that shortens its reload (its first upgrade if none)
 };
 
-constexpr Kind kindOf(Type type) {
+constexpr Kind kindOf(BuildingType type) {
   const base::Panel& panel = base::panelOf(type);
   Kind kind{.price = base::kindOf(type).price,
             .barPosition = base::kindOf(type).barPosition,
@@ -85,7 +83,7 @@ int cellLeft(int cell) { return kFirstCell + kCellSize * cell; }
 // A building as the script believes it stands.
 struct Standing {
   int cell = -1;  // -1: free slot
-  Type type = Type::None;
+  BuildingType type = BuildingType::None;
 };
 
 // Plays whole games into a script, keeping what it believes of the running game: the
@@ -225,11 +223,11 @@ class Player {
   }
 
   // The type bought next: often the one placed least so far, so every type stands.
-  Type chooseType() {
-    if (dice.percent(50)) return static_cast<Type>(dice.between(1, kTypes));
-    Type least = Type::GunTower;
+  BuildingType chooseType() {
+    if (dice.percent(50)) return static_cast<BuildingType>(dice.between(1, kTypes));
+    BuildingType least = BuildingType::GunTower;
     for (int t = 1; t <= kTypes; ++t)
-      if (placed[t] < placed[static_cast<int>(least)]) least = static_cast<Type>(t);
+      if (placed[t] < placed[static_cast<int>(least)]) least = static_cast<BuildingType>(t);
     return least;
   }
 
@@ -258,7 +256,7 @@ class Player {
 
   void build() { build(chooseType()); }
 
-  void build(Type type) {
+  void build(BuildingType type) {
     const std::vector<int> free = cells(false);
     if (free.empty()) return sell();
     const Kind kind = kindOf(type);
@@ -282,7 +280,7 @@ class Player {
     cancel();
   }
 
-  void standUp(int cell, Type type) {
+  void standUp(int cell, BuildingType type) {
     for (Standing& s : slots)
       if (s.cell < 0) {
         s = {.cell = cell, .type = type};
@@ -351,8 +349,8 @@ class Player {
       clickResearch(dice.between(researchLeft(item), researchRight(item)));
       researched[item] = true;
     }
-    constexpr std::array<Type, 4> kShooters = {Type::GunTower, Type::Truck, Type::Launcher,
-                                               Type::Tank};
+    constexpr std::array<BuildingType, 4> kShooters = {BuildingType::GunTower, BuildingType::Truck,
+                                                       BuildingType::Launcher, BuildingType::Tank};
     while (!cells(false).empty()) build(kShooters[dice.below(kShooters.size())]);
     for (const Standing& standing : slots) {
       if (standing.cell < 0 || dice.percent(40)) continue;

@@ -115,14 +115,12 @@ constexpr auto kResearchButtons = std::to_array<ResearchItem>({
 });
 static_assert(kResearchButtons.size() == kResearchItems, "a row per research item");
 
-constexpr int kUpgradeIds = 9;
-
 struct UpgradeLabel {
   UpgradeId id;
   SpriteId label;
 };
 
-constexpr std::array<UpgradeLabel, kUpgradeIds> kUpgradeLabels{{
+constexpr auto kUpgradeLabels = std::to_array<UpgradeLabel>({
     {.id = UpgradeId::Free, .label = SpriteId::Invader1},  // a free entry shows no label
     {.id = UpgradeId::Damage, .label = SpriteId::Damage},
     {.id = UpgradeId::Reload, .label = SpriteId::Reload},
@@ -132,7 +130,8 @@ constexpr std::array<UpgradeLabel, kUpgradeIds> kUpgradeLabels{{
     {.id = UpgradeId::Freeze, .label = SpriteId::Freeze},
     {.id = UpgradeId::Time, .label = SpriteId::Time},
     {.id = UpgradeId::Bunker, .label = SpriteId::Bunker},
-}};
+});
+static_assert(kUpgradeLabels.size() == kUpgradeIds, "a row per upgrade");
 
 constexpr SpriteId upgradeLabel(UpgradeId id) { return kUpgradeLabels[static_cast<std::size_t>(id)].label; }
 

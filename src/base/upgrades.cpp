@@ -31,6 +31,7 @@ void applyUpgrade(Building& b, UpgradeId id) {
     case UpgradeId::Freeze: b.effectFrames = static_cast<uint16_t>(b.effectFrames + kFreezeGain); break;
     case UpgradeId::Time: b.effectFrames = static_cast<uint16_t>(b.effectFrames + kTimeGain); break;
     case UpgradeId::Bunker: break;  // a stored life, spent by a landing invader
+    case UpgradeId::Count: break;
   }
 }
 

@@ -24,12 +24,13 @@ enum class ProjectileKind : uint8_t {
   Free, Bullet, Missile, Beam, BlastFlash, FreezeShard, AcidDrop, AcidFlash, DischargeFlash
 };
 
-enum class UpgradeId : uint8_t { Free, Damage, Reload, Drill, Radius, Range, Freeze, Time, Bunker };
+// Each enum below that ends in Count is counted the same way.
+enum class UpgradeId : uint8_t { Free, Damage, Reload, Drill, Radius, Range, Freeze, Time, Bunker, Count };
+constexpr int kUpgradeIds = static_cast<int>(UpgradeId::Count);
 
-enum class ResearchId : uint8_t { Gravity, Triple, FreezeResearch, Pierce, AcidUp, Discharge };
-constexpr int kResearchItems = 6;
+enum class ResearchId : uint8_t { Gravity, Triple, FreezeResearch, Pierce, AcidUp, Discharge, Count };
+constexpr int kResearchItems = static_cast<int>(ResearchId::Count);
 
-// Count stays last, as with the building types.
 enum class UiMode : uint8_t { Idle, Placing, Selected, Count };
 constexpr int kUiModes = static_cast<int>(UiMode::Count);
 
@@ -37,15 +38,15 @@ enum class SpriteId : uint8_t {
   Invader1, Invader1b, GunTower, Life, Damage, Reload, Sell, Mine, Drill, Tank,
   Launcher, Range, Radius, Freeze, Power, Time, Invader2, Invader2b, Triple, Gravity,
   FreezeResearch, Pierce, Truck, AcidUp, Invader3, Invader3b, Invader4, Invader4b, Bunker,
-  Discharge
+  Discharge, Count
 };
-constexpr int kSprites = 30;
+constexpr int kSprites = static_cast<int>(SpriteId::Count);
 
 enum class SoundId : uint8_t {
   Laser, Gun, Boom, Missile, MisBoom, Select, Cancel, NoMoney, Mine, Land, Place, Sell,
-  Upgrade, Power, Acid, TruckShoot, Research, Save
+  Upgrade, Power, Acid, TruckShoot, Research, Save, Count
 };
-constexpr int kSounds = 18;
+constexpr int kSounds = static_cast<int>(SoundId::Count);
 
 // Every value of the game outside the three slot tables, in the order of the design.
 struct GameState {
