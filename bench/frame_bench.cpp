@@ -12,9 +12,9 @@
 
 #include "base/base.h"
 #include "fleet/fleet.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "shell/screens.h"
+#include "headless/headless.h"
+#include "kit/platform.h"
+#include "screens/screens.h"
 #include "weapons/weapons.h"
 
 namespace {

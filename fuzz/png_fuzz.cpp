@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/loaders.h"
+#include "decoders/loaders.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 #include "sim/dump.h"
 #include "sim/script.h"
 

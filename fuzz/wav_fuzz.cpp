@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/loaders.h"
-#include "platform/platform.h"
+#include "decoders/loaders.h"
+#include "kit/platform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/best_waves.h"
+#include "player/best_waves.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/loader_file.h"
+#include "decoders/loader_file.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/display_settings.h"
-#include "platform/field_view.h"
+#include "kit/field_view.h"
+#include "player/display_settings.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "platform/loaders.h"
+#include "decoders/loaders.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,7 +1,7 @@
 // The shell: adapters, the catalogue's sound switch, the random source, the reset.
 #include <cmath>
 
-#include "platform/platform.h"
+#include "kit/platform.h"
 #include "test_support.h"
 
 using headless::Draw;

@@ -9,7 +9,7 @@
 
 #include "base/base.h"
 #include "fleet/fleet.h"
-#include "platform/platform.h"
+#include "kit/platform.h"
 #include "weapons/weapons.h"
 
 void GameTest::SetUp() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "shell/screens.h"
+#include "headless/headless.h"
+#include "screens/screens.h"
 
 // A fresh game on the headless platform: GameState as at process start (catalogues
 // loaded, sound on), then newGame(), the three tables zeroed, input up, records empty.

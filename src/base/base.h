@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 
 struct Building {
   float x;                // left edge of the cell: 16, 48, ..., 592

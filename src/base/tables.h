@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/base.h"
-#include "shell/shell.h"
+#include "ground/ground.h"
 
 namespace base {
 

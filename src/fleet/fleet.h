@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 
 struct Invader {
   uint8_t animPhase;      // 0..31 first picture, 32..63 second
@@ -44,12 +44,6 @@ bool freezeInvaderAt(float x, float y, uint8_t damage, int frames);
 bool acidInvaderAt(float x, float y, uint8_t damage, uint8_t frames, float radius);
 void splashAcid(float x, float y, float radius, uint16_t frames);
 void blastInvaders(float x, float y, float radius, uint16_t damage);
-void beamInvaders(float ax, float ay, float bx, float by, uint16_t damage, uint16_t frames);
-// The beam's first sample (j of a + j * s) within 32 pixels of the centre k, or -1.
-// The plain form tries all 320 samples; the other skips those that cannot reach.
-constexpr int kBeamSamples = 320;
-int beamFirstSample(float ax, float ay, float sx, float sy, float kx, float ky);
-int beamFirstSamplePlain(float ax, float ay, float sx, float sy, float kx, float ky);
 bool steerMissile(float x, float y, float& vx, float& vy);
 uint16_t findColumnTarget(float centreX, float halfWidth);  // slot + 1, 0 = none
 void invaderCentre(uint16_t slot, float& x, float& y);

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 
 // The kind of a wave is its number mod 4.
 enum class InvaderKind : uint8_t { Heavy, Standard, Fast, Swarm };

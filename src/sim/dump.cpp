@@ -8,8 +8,8 @@
 
 #include "base/base.h"
 #include "fleet/fleet.h"
-#include "platform/headless.h"
-#include "shell/shell.h"
+#include "ground/ground.h"
+#include "headless/headless.h"
 #include "sim/decimal.h"
 #include "sim/state_fields.h"
 #include "weapons/weapons.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fleet/fleet.h"
-#include "platform/headless.h"
-#include "platform/recording.h"
-#include "shell/screens.h"
+#include "headless/headless.h"
+#include "kit/recording.h"
+#include "screens/screens.h"
 #include "sim/dump.h"
 #include "sim/script.h"
 

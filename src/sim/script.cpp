@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 #include "sim/decimal.h"
 #include "sim/state_fields.h"
 

@@ -14,7 +14,7 @@
 #include <variant>
 
 #include "base/base.h"
-#include "shell/shell.h"
+#include "ground/ground.h"
 
 // Where a field lives: a member of the one GameState, of one of these types.
 using FieldPlace =

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/shell.h"
+#include "ground/ground.h"
 
 struct Building;
 
@@ -39,3 +39,11 @@ void tickBuilding(Building& building);
 void fireBuilding(Building& building, uint16_t target);
 void boostNeighbours(float centreX, float reach, uint16_t frames, uint8_t amount);
 float beamEndX(float x0, float y0, float tx, float ty);
+
+// The tank's beam, which hits every invader along it and leaves freeze shards.
+void beamInvaders(float ax, float ay, float bx, float by, uint16_t damage, uint16_t frames);
+// The beam's first sample (j of a + j * s) within 32 pixels of the centre k, or -1.
+// The plain form tries all 320 samples; the other skips those that cannot reach.
+constexpr int kBeamSamples = 320;
+int beamFirstSample(float ax, float ay, float sx, float sy, float kx, float ky);
+int beamFirstSamplePlain(float ax, float ay, float sx, float sy, float kx, float ky);

@@ -15,8 +15,8 @@
 
 #include "base/base.h"
 #include "fleet/fleet.h"
-#include "platform/platform.h"
-#include "shell/screens.h"
+#include "kit/platform.h"
+#include "screens/screens.h"
 
 namespace {
 

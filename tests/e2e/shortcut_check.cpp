@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/sdl_window.h"
+#include "kit/platform.h"
+#include "sdl/window.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/loaders.h"
-#include "platform/platform.h"
+#include "decoders/loaders.h"
+#include "kit/platform.h"
 
 namespace {
 

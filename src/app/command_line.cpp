@@ -1,0 +1,79 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+#include "player/display_settings.h"
+
+namespace {
+
+std::string scaleRange() { return " from 1 to " + std::to_string(kMaxDisplayScale); }
+
+CommandLine unknown(std::string problem) {
+  return {.action = CommandAction::Unknown, .words = {}, .scale = 0, .fullscreen = false,
+          .problem = std::move(problem)};
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  bool help = false;
+  bool version = false;
+  bool scores = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.empty() || arg[0] != '-') {
+      if (!line.words.empty()) line.words += ' ';
+      line.words += arg;
+    } else if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (arg == "--fullscreen") {
+      line.fullscreen = true;
+    } else if (arg == "--scale" || arg.starts_with("--scale=")) {
+      std::string_view value;
+      if (arg != "--scale") {
+        value = arg.substr(8);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return unknown("--scale needs a number" + scaleRange());
+      }
+      if (!parseDisplayScale(value, line.scale))
+        return unknown("--scale takes a number" + scaleRange() + ", not '" + std::string(value) + "'");
+    } else if (arg == "--scores") {
+      scores = true;
+    } else {
+      return unknown("unknown option '" + std::string(arg) + "'");
+    }
+  }
+  if (help) line.action = CommandAction::Help;
+  else if (version) line.action = CommandAction::Version;
+  else if (scores) line.action = CommandAction::Scores;
+  return line;
+}
+
+const char* usageText() {
+  return R"(usage: vexmarch [opengl] [--scale N] [--fullscreen]
+       vexmarch --scores | --help | --version
+
+  opengl        draw through OpenGL (the word on its own; otherwise the game draws
+                through the software renderer)
+  --scale N     a window N times the 640 by 480 field (1 to 8)
+  --fullscreen  the desktop's full screen, the field scaled by the largest whole
+                multiple that fits, centred on black
+  --scores      print the ten best waves reached and exit
+  --help        print this and exit
+  --version     print the name and the version and exit
+
+The last scale and full-screen choice is remembered in $XDG_CONFIG_HOME/vexmarch/
+(~/.config/vexmarch/ when XDG_CONFIG_HOME is not set).
+
+Mouse: the left button buys, places, selects, upgrades and sells; the right button
+cancels.
+Keys: Space held for double speed, Escape to pause and resume, S to switch the sound
+on and off, Q to end the game, F11 or Alt+Enter to switch between the window and
+full screen.
+)";
+}

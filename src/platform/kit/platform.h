@@ -1,0 +1,76 @@
+// The kit: window, frame cap, pictures, input, sound samples, paths and documents.
+// Two implementations offer exactly these operations: the SDL one (platform/sdl) for
+// the real game and the headless one (platform/headless) for vexmarch-sim and the
+// tests. Only the ground's adapters, the screens and the entry points call them. No operation reports an error to the game: failures are
+// written to standard error once and the object stays empty or silent.
+#pragma once
+
+#include <string>
+
+struct GameWindow;
+struct Picture;
+struct SoundSample;
+
+// Window and frame.
+GameWindow* createGameWindow(bool useOpenGL, int reserved);
+bool openWindow(GameWindow* window, int width, int height, int depth, bool windowed,
+                const char* caption);
+void setFrameCap(GameWindow* window, int framesPerSecond);  // 0 removes the cap
+void beginFrame(GameWindow* window, float viewX, float viewY, float angle, float zoom,
+                bool clear);
+// Shows the frame, handles pending window events and waits out the cap; with
+// waitWhileInactive it then blocks while the window lacks the input focus.
+void presentFrame(GameWindow* window, bool waitWhileInactive, bool resetView);
+bool quitRequested(GameWindow* window);
+void destroyGameWindow(GameWindow* window);
+
+// Paths and documents. The game writes "\" between folder and file; gamePath turns
+// that into the system's separator and prefixes the executable's folder.
+std::string gamePath(const char* relative);
+void openDocument(const char* path, bool maximised);
+
+// Pictures.
+Picture* createPicture();
+bool loadImage(Picture* picture, const char* path, bool fullColour, bool keepAlpha);
+void drawOpaque(Picture* picture, float sx1, float sy1, float sx2, float sy2, int dx, int dy,
+                bool flipX, bool flipY);
+void drawBlended(Picture* picture, float sx1, float sy1, float sx2, float sy2, float dx1,
+                 float dy1, float dx2, float dy2, float alpha, float angle);
+void setTint(Picture* picture, float r, float g, float b, float a);
+void fillRect(Picture* picture, float x1, float y1, float x2, float y2, float r, float g,
+              float b, float a);
+void drawLine(Picture* picture, float x1, float y1, float x2, float y2, float r, float g,
+              float b, float a);
+void destroyPicture(Picture* picture);
+
+// Input as the devices stood at the last frame boundary (start-up or the last
+// presentFrame): it does not change while a frame runs. A button or key pressed and let
+// go again between two boundaries reads as held for the one frame.
+bool keyHeld(int keyCode);
+bool leftButtonHeld();
+bool rightButtonHeld();
+int cursorX();  // in field pixels; beyond the window or on its borders outside 0..639
+int cursorY();
+
+// Sound samples. The sound device opens with the first sample; without one every
+// sample stays silent.
+SoundSample* createSoundSample();
+bool loadSample(SoundSample* sample, const char* path, int volume, bool loop, int voices);
+void playSample(SoundSample* sample);
+void destroySoundSample(SoundSample* sample);
+
+// Beyond the kit: the real game adds each finished game to the player's record of best
+// waves (see best_waves.h); the headless platform writes nothing.
+void recordFinishedGame(int wave);
+
+// Beyond the kit: how the 640 by 480 field is shown. The entry point sets the choice
+// before openWindow; the player may switch full screen while playing (F11, Alt+Enter),
+// and displayChoice tells what the choice is now. The headless platform keeps it and
+// shows nothing.
+constexpr int kMaxDisplayScale = 8;
+struct DisplayChoice {
+  int scale = 1;  // the window is scale times the field, 1 to kMaxDisplayScale
+  bool fullscreen = false;
+};
+void setDisplayChoice(const DisplayChoice& choice);
+DisplayChoice displayChoice();

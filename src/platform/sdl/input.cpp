@@ -1,0 +1,68 @@
+#include "kit/platform.h"
+#include "sdl/window.h"
+
+namespace {
+
+InputSnapshot snapshot;
+// Buttons and keys pressed since the last snapshot. A quick click or tap is pressed and
+// let go between two snapshots; it still reads as down for one frame.
+InputSnapshot pressedSince;
+
+// Inside the window SDL reports the client position; outside it would stick at the edge,
+// so there the desktop position is taken relative to the window.
+SDL_Point windowPosition() {
+  SDL_Point point{0, 0};
+  SDL_Window* window = sdlWindow();
+  if (!window) return point;
+  if (SDL_GetMouseFocus() == window) {
+    SDL_GetMouseState(&point.x, &point.y);
+    return point;
+  }
+  int windowX = 0;
+  int windowY = 0;
+  SDL_GetGlobalMouseState(&point.x, &point.y);
+  SDL_GetWindowPosition(window, &windowX, &windowY);
+  return {point.x - windowX, point.y - windowY};
+}
+
+SDL_Point cursorPosition() { return fieldPoint(windowPosition()); }
+
+}  // namespace
+
+void notePress(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
+    pressedSince.left = true;
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_RIGHT)
+    pressedSince.right = true;
+  if (event.type != SDL_KEYDOWN) return;
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    if (event.key.keysym.scancode == scancodeOf(kKeys[i].code)) pressedSince.keys[i] = true;
+}
+
+// The buttons are those of the device, wherever the pointer is.
+void takeInputSnapshot() {
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  const Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
+  snapshot.cursor = cursorPosition();
+  snapshot.left = (buttons & SDL_BUTTON_LMASK) != 0 || pressedSince.left;
+  snapshot.right = (buttons & SDL_BUTTON_RMASK) != 0 || pressedSince.right;
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    snapshot.keys[i] = keys[scancodeOf(kKeys[i].code)] != 0 || pressedSince.keys[i];
+  pressedSince = InputSnapshot{};
+}
+
+const InputSnapshot& inputSnapshot() { return snapshot; }
+
+bool keyHeld(int keyCode) {
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    if (static_cast<int>(kKeys[i].code) == keyCode) return snapshot.keys[i];
+  return false;
+}
+
+bool leftButtonHeld() { return snapshot.left; }
+
+bool rightButtonHeld() { return snapshot.right; }
+
+int cursorX() { return snapshot.cursor.x; }
+
+int cursorY() { return snapshot.cursor.y; }

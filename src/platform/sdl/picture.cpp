@@ -1,0 +1,249 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "decoders/loaders.h"
+#include "kit/platform.h"
+#include "sdl/window.h"
+
+struct Picture {
+  SDL_Texture* texture = nullptr;  // nullptr while no image is loaded
+  SDL_Texture* doubled = nullptr;  // twice the size for the software renderer: see drawBlended
+  float tint[4] = {1, 1, 1, 1};
+  SDL_Rect shown{0, 0, 0, 0};  // holds every pixel that is not fully transparent
+  bool trimCopies = false;     // on the software renderer: see drawBlended
+};
+
+namespace {
+
+// Sprites are 16 by 16; a doubled copy costs four times its picture, so larger pictures
+// go without one.
+constexpr int kMaxDoubledSide = 64;
+
+bool shortcutsOn = true;
+
+Uint8 toByte(float value) {
+  return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Rect sourceRect(float sx1, float sy1, float sx2, float sy2) {
+  const int x = static_cast<int>(sx1);
+  const int y = static_cast<int>(sy1);
+  return {x, y, static_cast<int>(sx2) - x, static_cast<int>(sy2) - y};
+}
+
+SDL_Rect shownPart(const Image& image) {
+  int left = image.width;
+  int top = image.height;
+  int right = 0;
+  int bottom = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] == 0) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (right <= left) return {0, 0, 0, 0};
+  return {left, top, right - left, bottom - top};
+}
+
+// A blended copy leaves the frame as it was wherever the picture is fully transparent,
+// so the software renderer, which pays for every pixel of the target, copies only the
+// part that shows. SDL places a copy at the whole pixels its float rectangle truncates
+// to, and a doubling copy gives target pixel x the source pixel x / 2, so at a whole
+// scale of 1 or 2 the trimmed copy changes exactly the pixels the full one does. False
+// when the copy must go whole; `source` and `target` are then as they were.
+bool trimCopy(const Picture* picture, SDL_Rect& source, SDL_FRect& target) {
+  const int x = static_cast<int>(target.x);
+  const int y = static_cast<int>(target.y);
+  const int w = static_cast<int>(target.w);
+  const int h = static_cast<int>(target.h);
+  if (source.w <= 0 || source.h <= 0) return false;
+  const int scaleX = w / source.w;
+  const int scaleY = h / source.h;
+  if (w != scaleX * source.w || h != scaleY * source.h || scaleX < 1 || scaleX > 2 ||
+      scaleY < 1 || scaleY > 2)
+    return false;
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&source, &picture->shown, &part)) part = {source.x, source.y, 0, 0};
+  target = {static_cast<float>(x + (part.x - source.x) * scaleX),
+            static_cast<float>(y + (part.y - source.y) * scaleY),
+            static_cast<float>(part.w * scaleX), static_cast<float>(part.h * scaleY)};
+  source = part;
+  return true;
+}
+
+// Pictures stored in the window's own channel order copy as plain rows on the software
+// renderer, where the 8-bit RGBA of the files would be converted pixel by pixel at every
+// copy. Opaque pictures take the window's format itself, the others add an alpha byte.
+Uint32 textureFormat(bool keepAlpha) {
+  const Uint32 window = SDL_GetWindowPixelFormat(sdlWindow());
+  int bits = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_BYTESPERPIXEL(window) != 4 || !SDL_PixelFormatEnumToMasks(window, &bits, &r, &g, &b, &a) ||
+      a != 0)
+    return SDL_PIXELFORMAT_RGBA32;
+  if (!keepAlpha) return window;
+  const Uint32 withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, ~(r | g | b));
+  return withAlpha == SDL_PIXELFORMAT_UNKNOWN ? Uint32{SDL_PIXELFORMAT_RGBA32} : withAlpha;
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* renderer, const Image& image, Uint32 format) {
+  const int pitch = image.width * 4;
+  std::vector<uint8_t> pixels(image.rgba.size());
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!texture ||
+      SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), pitch,
+                        format, pixels.data(), pitch) != 0 ||
+      SDL_UpdateTexture(texture, nullptr, pixels.data(), pitch) != 0) {
+    if (texture) SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  return texture;
+}
+
+bool onlyClearOrSolid(const Image& image) {
+  for (size_t i = 3; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 0 && image.rgba[i] != 255) return false;
+  return true;
+}
+
+Image doubledImage(const Image& image) {
+  Image doubled{.width = image.width * 2, .height = image.height * 2, .rgba = {}};
+  doubled.rgba.resize(image.rgba.size() * 4);
+  for (int y = 0; y < doubled.height; ++y)
+    for (int x = 0; x < doubled.width; ++x)
+      std::copy_n(&image.rgba[(static_cast<size_t>(y / 2) * image.width + x / 2) * 4], 4,
+                  &doubled.rgba[(static_cast<size_t>(y) * doubled.width + x) * 4]);
+  return doubled;
+}
+
+void freeTexture(Picture* picture) {
+  if (picture->texture) SDL_DestroyTexture(picture->texture);
+  if (picture->doubled) SDL_DestroyTexture(picture->doubled);
+  picture->texture = nullptr;
+  picture->doubled = nullptr;
+}
+
+}  // namespace
+
+void useDrawShortcuts(bool on) { shortcutsOn = on; }
+
+Picture* createPicture() { return new Picture; }
+
+// Without keepAlpha the picture is opaque; the game's pictures are all 8 bits per channel
+// whatever fullColour asks.
+bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
+  freeTexture(picture);
+  Image image;
+  if (!decodePngFile(path, image)) return false;
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!renderer) return false;
+  if (!keepAlpha) makeOpaque(image);
+  const Uint32 format = shortcutsOn ? textureFormat(keepAlpha) : Uint32{SDL_PIXELFORMAT_RGBA32};
+  picture->texture = makeTexture(renderer, image, format);
+  if (!picture->texture) {
+    std::fprintf(stderr, "vexmarch: %s: cannot make a texture: %s\n", path, SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  picture->trimCopies = shortcutsOn && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                        (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  picture->shown = shownPart(image);
+  // Without it the picture is drawn the slower way, to the same pixels.
+  if (picture->trimCopies && keepAlpha && image.width <= kMaxDoubledSide &&
+      image.height <= kMaxDoubledSide && onlyClearOrSolid(image))
+    picture->doubled = makeTexture(renderer, doubledImage(image), format);
+  return true;
+}
+
+void drawOpaque(Picture* picture, float sx1, float sy1, float sx2, float sy2, int dx, int dy,
+                bool flipX, bool flipY) {
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!picture || !picture->texture || !renderer) return;
+  const SDL_Rect source = sourceRect(sx1, sy1, sx2, sy2);
+  const SDL_Rect target{dx, dy, source.w, source.h};
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(picture->texture, 255);
+  // The software renderer's flipping and turning copy goes through a scratch surface
+  // every call, many times the cost of its plain copy; the frame is the same.
+  if (flip == SDL_FLIP_NONE)
+    SDL_RenderCopy(renderer, picture->texture, &source, &target);
+  else
+    SDL_RenderCopyEx(renderer, picture->texture, &source, &target, 0, nullptr,
+                     static_cast<SDL_RendererFlip>(flip));
+}
+
+void drawBlended(Picture* picture, float sx1, float sy1, float sx2, float sy2, float dx1, float dy1,
+                 float dx2, float dy2, float alpha, float angle) {
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!picture || !picture->texture || !renderer) return;
+  SDL_Rect source = sourceRect(sx1, sy1, sx2, sy2);
+  SDL_FRect target{dx1, dy1, dx2 - dx1, dy2 - dy1};
+  SDL_Texture* texture = picture->texture;
+  if (angle == 0.0f && picture->trimCopies && trimCopy(picture, source, target)) {
+    if (source.w == 0) return;  // nothing of it shows
+    // SDL's doubling blend costs several times its plain one, which rounds otherwise
+    // only where a pixel is partly clear: a picture of clear and solid pixels alone
+    // comes out the same from its doubled copy, whatever the tint.
+    if (picture->doubled && target.w == static_cast<float>(2 * source.w) &&
+        target.h == static_cast<float>(2 * source.h)) {
+      texture = picture->doubled;
+      source = {2 * source.x, 2 * source.y, 2 * source.w, 2 * source.h};
+    }
+  }
+  const float* tint = picture->tint;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, toByte(tint[0]), toByte(tint[1]), toByte(tint[2]));
+  SDL_SetTextureAlphaMod(texture, toByte(tint[3] * alpha));
+  if (angle == 0.0f)
+    SDL_RenderCopyF(renderer, texture, &source, &target);
+  else
+    SDL_RenderCopyExF(renderer, texture, &source, &target, angle, nullptr, SDL_FLIP_NONE);
+}
+
+void setTint(Picture* picture, float r, float g, float b, float a) {
+  if (!picture) return;
+  picture->tint[0] = std::clamp(r, 0.0f, 1.0f);
+  picture->tint[1] = std::clamp(g, 0.0f, 1.0f);
+  picture->tint[2] = std::clamp(b, 0.0f, 1.0f);
+  picture->tint[3] = std::clamp(a, 0.0f, 1.0f);
+}
+
+// Plain shapes need no image, so they draw through any picture, even a missing one.
+void fillRect(Picture*, float x1, float y1, float x2, float y2, float r, float g, float b,
+              float a) {
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!renderer) return;
+  const int left = static_cast<int>(std::floor(std::min(x1, x2)));
+  const int top = static_cast<int>(std::floor(std::min(y1, y2)));
+  const int right = static_cast<int>(std::floor(std::max(x1, x2)));
+  const int bottom = static_cast<int>(std::floor(std::max(y1, y2)));
+  const SDL_Rect rect{left, top, right - left, bottom - top};
+  SDL_SetRenderDrawBlendMode(renderer, a == 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, toByte(r), toByte(g), toByte(b), toByte(a));
+  SDL_RenderFillRect(renderer, &rect);
+}
+
+void drawLine(Picture*, float x1, float y1, float x2, float y2, float r, float g, float b,
+              float a) {
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!renderer) return;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, toByte(r), toByte(g), toByte(b), toByte(a));
+  SDL_RenderDrawLineF(renderer, x1, y1, x2, y2);
+}
+
+void destroyPicture(Picture* picture) {
+  if (!picture) return;
+  freeTexture(picture);
+  delete picture;
+}

@@ -1,0 +1,318 @@
+#include "sdl/window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "decoders/loaders.h"
+#include "kit/field_view.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include "kit/platform.h"
+
+struct GameWindow {
+  bool useOpenGL = false;
+  bool videoStarted = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  int frameCap = 0;
+  uint64_t lastPresent = 0;  // performance-counter ticks
+  bool focused = false;
+  bool quit = false;
+  // Scaled or in full screen the frame is drawn into this field-sized texture and copied
+  // to the window at a whole multiple; at 1x in a window it is drawn straight to it.
+  SDL_Texture* field = nullptr;
+  bool cannotScale = false;  // the renderer refused the texture: the field stays unscaled
+  int scale = 1;             // the player's choice, or less where the screen is too small
+  FieldView view;
+};
+
+namespace {
+
+GameWindow* openGameWindow = nullptr;
+DisplayChoice choice;
+
+void report(const char* what) { std::fprintf(stderr, "vexmarch: %s: %s\n", what, SDL_GetError()); }
+
+// SDL falls back on these without a display; the game would then run unseen.
+bool isHeadlessDriver(const char* driver) {
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+int renderDriverIndex(const char* name) {
+  const int count = SDL_GetNumRenderDrivers();
+  for (int i = 0; i < count; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+void closeWindow(GameWindow* window) {
+  if (openGameWindow == window) openGameWindow = nullptr;
+  if (window->field) SDL_DestroyTexture(window->field);
+  window->field = nullptr;
+  if (window->renderer) SDL_DestroyRenderer(window->renderer);
+  if (window->window) SDL_DestroyWindow(window->window);
+  window->renderer = nullptr;
+  window->window = nullptr;
+  if (window->videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  window->videoStarted = false;
+}
+
+bool failOpen(GameWindow* window, const char* what) {
+  report(what);
+  closeWindow(window);
+  return false;
+}
+
+bool drawsScaled(const GameWindow* window) {
+  return !window->cannotScale && (choice.fullscreen || window->scale != 1);
+}
+
+void updateView(GameWindow* window) {
+  int width = kFieldWidth;
+  int height = kFieldHeight;
+  SDL_GetWindowSizeInPixels(window->window, &width, &height);
+  window->view = drawsScaled(window) ? fitField(width, height) : FieldView{};
+}
+
+// Called after the window's events, the only things that change its size or full screen:
+// the next frame draws into the field texture exactly when the window shows the field
+// scaled, and the view maps the mouse. Without a texture the field stays unscaled at the
+// top left.
+void chooseDrawTarget(GameWindow* window) {
+  if (drawsScaled(window) && !window->field) {
+    window->field = SDL_CreateTexture(window->renderer, SDL_GetWindowPixelFormat(window->window),
+                                      SDL_TEXTUREACCESS_TARGET, kFieldWidth, kFieldHeight);
+    if (!window->field) {
+      report("cannot scale the field");
+      window->cannotScale = true;
+    } else {
+      SDL_SetTextureScaleMode(window->field, SDL_ScaleModeNearest);
+      SDL_SetTextureBlendMode(window->field, SDL_BLENDMODE_NONE);
+    }
+  }
+  SDL_SetRenderTarget(window->renderer, drawsScaled(window) ? window->field : nullptr);
+  updateView(window);
+}
+
+void showFrame(GameWindow* window) {
+  if (SDL_GetRenderTarget(window->renderer) != window->field || !window->field) {
+    SDL_RenderPresent(window->renderer);
+    return;
+  }
+  SDL_SetRenderTarget(window->renderer, nullptr);
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+  const FieldView& view = window->view;
+  const SDL_Rect shown{view.left, view.top, kFieldWidth * view.scale, kFieldHeight * view.scale};
+  SDL_RenderCopy(window->renderer, window->field, nullptr, &shown);
+  SDL_RenderPresent(window->renderer);
+}
+
+void switchFullscreen(GameWindow* window) {
+  const bool fullscreen = !choice.fullscreen;
+  if (SDL_SetWindowFullscreen(window->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    report(fullscreen ? "cannot switch to full screen" : "cannot leave full screen");
+    return;
+  }
+  choice.fullscreen = fullscreen;
+}
+
+bool isFullscreenKey(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return false;
+  if (key.keysym.scancode == SDL_SCANCODE_F11) return true;
+  const bool enter =
+      key.keysym.scancode == SDL_SCANCODE_RETURN || key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+  return enter && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+// The largest scale whose window fits the desktop's usable area, at least 1.
+int fittingScale(int wanted) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+  const int fits = std::max(1, std::min(usable.w / kFieldWidth, usable.h / kFieldHeight));
+  if (wanted <= fits) return wanted;
+  std::fprintf(stderr, "vexmarch: a window %d times the field does not fit this screen, %d does\n",
+               wanted, fits);
+  return fits;
+}
+
+void setIcon(SDL_Window* sdlWindow) {
+  Image icon;
+  if (!decodePngFile(gamePath("pix\\vexmarch-icon.png").c_str(), icon)) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                         icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    report("cannot set the window's icon");
+    return;
+  }
+  SDL_SetWindowIcon(sdlWindow, surface);
+  SDL_FreeSurface(surface);
+}
+
+void handleEvent(GameWindow* window, const SDL_Event& event) {
+  notePress(event);
+  if (event.type == SDL_QUIT) window->quit = true;
+  if (event.type == SDL_KEYDOWN && isFullscreenKey(event.key)) switchFullscreen(window);
+  if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window->window))
+    return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: window->quit = true; break;
+#ifdef __EMSCRIPTEN__
+    // In a browser the game is inactive while its tab is hidden, not while the focus is
+    // elsewhere on the screen.
+    case SDL_WINDOWEVENT_SHOWN: window->focused = true; break;
+    case SDL_WINDOWEVENT_HIDDEN: window->focused = false; break;
+#else
+    case SDL_WINDOWEVENT_FOCUS_GAINED: window->focused = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: window->focused = false; break;
+#endif
+    default: break;
+  }
+}
+
+// Sleeps, never spins, until the cap's whole milliseconds since the last present have passed.
+void waitOutCap(GameWindow* window) {
+  if (window->frameCap <= 0) return;
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t capTicks = frequency * static_cast<uint64_t>(1000 / window->frameCap) / 1000;
+  const uint64_t deadline = window->lastPresent + capTicks;
+  for (uint64_t now = SDL_GetPerformanceCounter(); now < deadline;
+       now = SDL_GetPerformanceCounter()) {
+    const uint64_t remainingMs = ((deadline - now) * 1000 + frequency - 1) / frequency;
+    SDL_Delay(static_cast<Uint32>(remainingMs));
+  }
+}
+
+}  // namespace
+
+SDL_Window* sdlWindow() { return openGameWindow ? openGameWindow->window : nullptr; }
+
+SDL_Renderer* sdlRenderer() { return openGameWindow ? openGameWindow->renderer : nullptr; }
+
+SDL_Point fieldPoint(SDL_Point windowPoint) {
+  if (!openGameWindow) return windowPoint;
+  const FieldView& view = openGameWindow->view;
+  return {fieldX(view, windowPoint.x), fieldY(view, windowPoint.y)};
+}
+
+void setDisplayChoice(const DisplayChoice& wanted) { choice = wanted; }
+
+DisplayChoice displayChoice() { return choice; }
+
+GameWindow* createGameWindow(bool useOpenGL, int) {
+  auto* window = new GameWindow;
+  window->useOpenGL = useOpenGL;
+  return window;
+}
+
+// The colour depth is the desktop's whatever is asked.
+bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
+                const char* caption) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    report("cannot start the video system");
+    return false;
+  }
+  window->videoStarted = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || isHeadlessDriver(driver)) {
+    std::fprintf(stderr, "vexmarch: no display to open the window on (video driver '%s')\n",
+                 driver ? driver : "none");
+    closeWindow(window);
+    return false;
+  }
+  // Otherwise SDL on X11 sends the software renderer's frames through OpenGL, which costs
+  // many times the CPU and memory of a plain copy.
+  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A renderer picked by name draws every call at once unless told to batch; batched,
+  // runs of rectangles of one colour go down as one command, in the same order.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+
+  // The game asks for the field's size; the player's choice scales it.
+  if (!windowed) choice.fullscreen = true;
+  window->scale = fittingScale(std::clamp(choice.scale, 1, kMaxDisplayScale));
+  Uint32 flags = choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  if (window->useOpenGL) flags |= SDL_WINDOW_OPENGL;
+  window->window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width * window->scale, height * window->scale, flags);
+  if (!window->window) return failOpen(window, "cannot open the window");
+  setIcon(window->window);
+
+  const char* rendererName = window->useOpenGL ? "opengl" : "software";
+  const int index = renderDriverIndex(rendererName);
+  if (index < 0) {
+    std::fprintf(stderr, "vexmarch: this system offers no %s renderer\n", rendererName);
+    closeWindow(window);
+    return false;
+  }
+  const Uint32 rendererFlags = window->useOpenGL ? SDL_RENDERER_PRESENTVSYNC : 0;
+  window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
+  if (!window->renderer) return failOpen(window, "cannot create the renderer");
+
+  chooseDrawTarget(window);
+
+#ifdef __EMSCRIPTEN__
+  window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_HIDDEN) == 0;  // see handleEvent
+#else
+  window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+#endif
+  window->lastPresent = SDL_GetPerformanceCounter();
+  openGameWindow = window;
+  SDL_PumpEvents();
+  takeInputSnapshot();
+  startRecording();
+  return true;
+}
+
+void setFrameCap(GameWindow* window, int framesPerSecond) { window->frameCap = framesPerSecond; }
+
+// The game only ever draws with an untransformed view, so the view values are not used.
+void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
+  if (!window->renderer || !clear) return;
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+}
+
+void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
+  if (!window->window) return;
+  showFrame(window);
+  waitOutCap(window);
+  // Events and input are taken after the wait, so the next frame acts on the freshest.
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(window, event);
+  chooseDrawTarget(window);
+  takeInputSnapshot();
+  // An inactive game stands still: nothing moves until the player comes back.
+  bool waited = false;
+  while (waitWhileInactive && !window->focused && !window->quit && SDL_WaitEvent(&event)) {
+    handleEvent(window, event);
+    waited = true;
+  }
+  if (waited) {
+    chooseDrawTarget(window);
+    takeInputSnapshot();
+  }
+  recordFrame(window->quit);
+  window->lastPresent = SDL_GetPerformanceCounter();
+}
+
+bool quitRequested(GameWindow* window) { return window->quit; }
+
+void destroyGameWindow(GameWindow* window) {
+  stopRecording();
+  if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
+  [[maybe_unused]] const bool opened = window->renderer != nullptr;
+  closeWindow(window);
+  SDL_Quit();
+  delete window;
+#ifdef __EMSCRIPTEN__
+  // In a page the program outlives main's return (the waits in presentFrame keep it), so
+  // it ends with its window, the last thing the game closes, and the page hears of it.
+  emscripten_force_exit(opened ? 0 : 1);
+#endif
+}

@@ -1,0 +1,54 @@
+// What the SDL files share: the one open window and its renderer, the input as the
+// game reads it during a frame, and the recording of that input.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+
+#include "kit/keys.h"
+
+SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
+SDL_Renderer* sdlRenderer();
+
+// The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
+// the window's channel order) hold for the pictures loaded while they are on, as they
+// are from the start. Off, every picture goes through SDL's plain scaled copy, which
+// draws the same frame: the test of the shortcuts compares the two.
+void useDrawShortcuts(bool on);
+
+// The SDL key of each key the game reads. The switch has no default, so a key added
+// to the kit stops the build here until it is bound.
+constexpr SDL_Scancode scancodeOf(KeyCode key) {
+  switch (key) {
+    case KeyCode::Space: return SDL_SCANCODE_SPACE;
+    case KeyCode::Escape: return SDL_SCANCODE_ESCAPE;
+    case KeyCode::Q: return SDL_SCANCODE_Q;
+    case KeyCode::S: return SDL_SCANCODE_S;
+  }
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+// The devices as the game reads them through a whole frame, so that a recording of
+// the snapshots replays exactly.
+struct InputSnapshot {
+  SDL_Point cursor{0, 0};  // relative to the client area, also outside it
+  bool left = false;
+  bool right = false;
+  std::array<bool, kKeys.size()> keys{};  // in the order of kKeys
+};
+
+// Taken at start-up and at every frame boundary, right after the events are pumped.
+void takeInputSnapshot();
+// Every window event passes here before the next snapshot, which counts its presses.
+void notePress(const SDL_Event& event);
+const InputSnapshot& inputSnapshot();
+
+// With VEXMARCH_RECORD naming a file, the snapshots go there as a vexmarch-sim script.
+void startRecording();
+void recordFrame(bool quitRequested);  // after every presented frame's snapshot
+void stopRecording();
+
+// The field pixel under a point of the window's client area, wherever the scaled field
+// lies in it; the borders around the field lie outside 0..639 and 0..479.
+SDL_Point fieldPoint(SDL_Point windowPoint);
