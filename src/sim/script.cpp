@@ -14,7 +14,6 @@
 
 namespace {
 
-
 constexpr long long kS32Min = std::numeric_limits<int32_t>::min();
 
 // The words of a line that a command can use; `count` counts them all.
