@@ -24,11 +24,13 @@ if [[ ${1:-} == --has-fuzzer ]]; then
   exit
 fi
 
+# Building and playing the game.
 required=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 )
+# What the tests, the benchmark and the fuzzers build against; playing needs none of it.
+test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
 # The browser build: the compiler, and dpkg-dev to unpack the libraries' sources.
 web=(emscripten dpkg-dev python3)
 optional=()
@@ -36,6 +38,7 @@ if [[ ${1:-} == --web ]]; then
   required+=("${web[@]}")
 fi
 if [[ ${1:-} == --test ]]; then
+  required+=("${test_libraries[@]}")
   # A real X server for the window tests, Mesa for the OpenGL renderer.
   required+=(xvfb xauth xdotool x11-apps imagemagick libgl1-mesa-dri)
   # clang for the fuzzers; its libFuzzer runtime comes in a package named after

@@ -1,16 +1,22 @@
 // Checks the generated files the way the game will meet them.
 //   assetcheck png WIDTHxHEIGHT alpha|opaque FILE...
-//     each picture decodes and has that size; "alpha" pictures have see-through (if
-//     only partly) and solid pixels both, "opaque" ones no fully see-through pixel
+//     each picture decodes and has that size; "alpha" pictures have see-through and
+//     solid pixels both and nothing between (a picture resampled to its size would blur
+//     its edges), "opaque" ones no fully see-through pixel
 //   assetcheck wav FILE...
 //     16-bit PCM mono at 22050 or 44100 Hz, short, peaks at most -1 dBFS, and silent at
 //     both ends so that it starts and stops without a click
+//   assetcheck levels FILE...
+//     the sounds heard together: each one's loudest 400 ms (K-weighted) within 3 LU of
+//     the median of them all, and no offset from zero beyond 1 % of full scale; prints
+//     every sound's figures
 //   assetcheck page HTML PIXDIR
 //     no script and no address outside the game's files; every ../pix/ picture exists
 #include <png.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "loudness.h"
 #include "sourcetext.h"
 
 namespace {
@@ -29,6 +36,8 @@ constexpr int kPeakLimit = 29205;  // -1 dBFS of 32767
 constexpr int kEdgeLimit = 64;     // what may remain at the first and last sample
 constexpr double kShortest = 0.02;
 constexpr double kLongest = 1.0;
+constexpr double kLoudnessSpread = 3.0;  // LU either side of the median
+constexpr double kDcLimit = 0.01;        // of full scale
 
 [[noreturn]] void fail(const std::string& file, const std::string& reason) {
   throw std::runtime_error(file + ": " + reason);
@@ -52,21 +61,28 @@ void checkPicture(const std::string& path, int width, int height, bool wantAlpha
     fail(path, "is " + std::to_string(image.width) + "x" + std::to_string(image.height) + ", expected " +
                    std::to_string(width) + "x" + std::to_string(height));
   bool clear = false;
-  bool seeThrough = false;  // partly will do: a small icon's corners are averaged
   bool solid = false;
+  bool between = false;
   for (size_t i = 3; i < pixels.size(); i += 4) {
     clear = clear || pixels[i] == 0;
-    seeThrough = seeThrough || pixels[i] < 255;
     solid = solid || pixels[i] == 255;
+    between = between || (pixels[i] != 0 && pixels[i] != 255);
   }
-  if (wantAlpha && !(seeThrough && solid)) fail(path, "needs both see-through and solid pixels");
+  if (wantAlpha && !(clear && solid)) fail(path, "needs both see-through and solid pixels");
+  if (wantAlpha && between) fail(path, "has partly see-through pixels: a blurred edge");
   if (!wantAlpha && clear) fail(path, "has see-through pixels but is drawn opaque");
 }
 
 uint32_t readU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-void checkSound(const std::string& path) {
+// A generated sound: checked as the game's WAV loader will meet it, then its samples.
+struct Sound {
+  uint32_t rate = 0;
+  std::vector<int16_t> samples;
+};
+
+Sound readSound(const std::string& path) {
   const std::vector<uint8_t> bytes = readBytes(path);
   if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
       std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) != 0 || std::memcmp(bytes.data() + 36, "data", 4) != 0)
@@ -74,22 +90,67 @@ void checkSound(const std::string& path) {
   if (readU32(&bytes[4]) != bytes.size() - 8) fail(path, "RIFF size does not match the file");
   if (readU16(&bytes[20]) != 1 || readU16(&bytes[22]) != 1 || readU16(&bytes[34]) != 16)
     fail(path, "is not 16-bit PCM mono");
-  const uint32_t rate = readU32(&bytes[24]);
-  if (rate != 22050 && rate != 44100) fail(path, "plays at " + std::to_string(rate) + " Hz");
+  Sound sound;
+  sound.rate = readU32(&bytes[24]);
+  if (sound.rate != 22050 && sound.rate != 44100) fail(path, "plays at " + std::to_string(sound.rate) + " Hz");
   const uint32_t dataBytes = readU32(&bytes[40]);
   if (dataBytes != bytes.size() - 44 || dataBytes % 2 != 0) fail(path, "data size does not match the file");
-  const size_t count = dataBytes / 2;
-  const double seconds = static_cast<double>(count) / rate;
+  sound.samples.resize(dataBytes / 2);
+  for (size_t i = 0; i < sound.samples.size(); ++i)
+    sound.samples[i] = static_cast<int16_t>(readU16(&bytes[44 + 2 * i]));
+  return sound;
+}
+
+void checkSound(const std::string& path) {
+  const Sound sound = readSound(path);
+  const size_t count = sound.samples.size();
+  const double seconds = static_cast<double>(count) / sound.rate;
   if (seconds < kShortest || seconds > kLongest) fail(path, "lasts " + std::to_string(seconds) + " s");
   int peak = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const int sample = static_cast<int16_t>(readU16(&bytes[44 + 2 * i]));
-    peak = std::max(peak, std::abs(sample));
-  }
+  for (int16_t sample : sound.samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
   if (peak > kPeakLimit) fail(path, "peaks at " + std::to_string(peak) + ", above -1 dBFS");
-  const int first = std::abs(static_cast<int16_t>(readU16(&bytes[44])));
-  const int last = std::abs(static_cast<int16_t>(readU16(&bytes[44 + 2 * (count - 1)])));
+  const int first = std::abs(static_cast<int>(sound.samples.front()));
+  const int last = std::abs(static_cast<int>(sound.samples.back()));
   if (first > kEdgeLimit || last > kEdgeLimit) fail(path, "starts or ends away from silence");
+}
+
+std::string formatFixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.1f", value);
+  return text;
+}
+
+struct Level {
+  std::string path;
+  double loudness;  // LUFS
+  double offset;    // share of full scale
+};
+
+// Prints every sound's figures before judging, so that one run shows where all of them stand.
+void checkLevels(const std::vector<std::string>& paths) {
+  std::vector<Level> levels;
+  for (const std::string& path : paths) {
+    const Sound sound = readSound(path);
+    std::vector<double> samples(sound.samples.size());
+    std::transform(sound.samples.begin(), sound.samples.end(), samples.begin(),
+                   [](int16_t s) { return s / 32768.0; });
+    levels.push_back({path, loudestMomentary(samples, static_cast<int>(sound.rate)), dcOffset(samples)});
+  }
+  std::vector<double> sorted;
+  for (const Level& level : levels) sorted.push_back(level.loudness);
+  std::sort(sorted.begin(), sorted.end());
+  const size_t middle = sorted.size() / 2;
+  const double median = sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  std::printf("median loudness %.1f LUFS\n", median);
+  for (const Level& level : levels)
+    std::printf("%-40s %6.1f LUFS %+5.1f LU  offset %+6.0f (%+.2f %%)\n", level.path.c_str(), level.loudness,
+                level.loudness - median, level.offset * 32768, level.offset * 100);
+  for (const Level& level : levels) {
+    if (std::fabs(level.loudness - median) > kLoudnessSpread)
+      fail(level.path, "is " + formatFixed(level.loudness - median) + " LU from the median of the sounds");
+    if (std::fabs(level.offset) > kDcLimit)
+      fail(level.path, "is offset from zero by " + formatFixed(level.offset * 100) + " % of full scale");
+  }
 }
 
 void checkPage(const std::string& path, const std::filesystem::path& pixDir) {
@@ -118,16 +179,19 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool png = args.size() >= 4 && args[0] == "png" && (args[2] == "alpha" || args[2] == "opaque");
   const bool wav = args.size() >= 2 && args[0] == "wav";
+  const bool levels = args.size() >= 2 && args[0] == "levels";
   const bool page = args.size() == 3 && args[0] == "page";
-  if (!png && !wav && !page) {
+  if (!png && !wav && !levels && !page) {
     std::fprintf(stderr,
                  "usage: assetcheck png WIDTHxHEIGHT alpha|opaque FILE...\n"
                  "       assetcheck wav FILE...\n"
+                 "       assetcheck levels FILE...\n"
                  "       assetcheck page HTML PIXDIR\n");
     return 2;
   }
   return reportFailures([&] {
     if (page) return checkPage(args[1], args[2]);
+    if (levels) return checkLevels({args.begin() + 1, args.end()});
     if (wav) {
       for (size_t i = 1; i < args.size(); ++i) checkSound(args[i]);
       return;

@@ -96,34 +96,6 @@ Bitmap enlarge(const Bitmap& source, int scale) {
   return result;
 }
 
-Bitmap shrink(const Bitmap& source, int factor) {
-  if (source.width % factor != 0 || source.height % factor != 0)
-    throw std::runtime_error("cannot shrink " + std::to_string(source.width) + "x" +
-                             std::to_string(source.height) + " by " + std::to_string(factor));
-  Bitmap result(source.width / factor, source.height / factor);
-  const int area = factor * factor;
-  for (int y = 0; y < result.height; ++y) {
-    for (int x = 0; x < result.width; ++x) {
-      int alpha = 0;
-      int rgb[3] = {0, 0, 0};
-      for (int dy = 0; dy < factor; ++dy) {
-        for (int dx = 0; dx < factor; ++dx) {
-          const Rgba& p = source.at(x * factor + dx, y * factor + dy);
-          alpha += p.a;
-          rgb[0] += p.r * p.a;
-          rgb[1] += p.g * p.a;
-          rgb[2] += p.b * p.a;
-        }
-      }
-      if (alpha == 0) continue;
-      const auto colour = [&](int sum) { return static_cast<uint8_t>((sum + alpha / 2) / alpha); };
-      result.at(x, y) = {.r = colour(rgb[0]), .g = colour(rgb[1]), .b = colour(rgb[2]),
-                         .a = static_cast<uint8_t>((alpha + area / 2) / area)};
-    }
-  }
-  return result;
-}
-
 namespace {
 
 struct FileCloser {

@@ -45,9 +45,5 @@ Bitmap readGrid(const std::string& path, const Palette& palette, int width, int 
 // Each source pixel becomes a scale by scale block.
 Bitmap enlarge(const Bitmap& source, int scale);
 
-// Each factor by factor block becomes one pixel, the average of the block weighted by
-// alpha, so transparent pixels lend no colour to the edge. The size must divide.
-Bitmap shrink(const Bitmap& source, int factor);
-
 // Writes 8-bit RGBA; a failure throws std::runtime_error naming the file.
 void writePng(const std::string& path, const Bitmap& bitmap);

@@ -3,7 +3,8 @@
 // A description is a few lines of "key value..." words. Before the first "segment"
 // line come the settings of the whole sound:
 //   rate 22050|44100      samples per second (22050 unless given)
-//   level DB              loudness of the loudest 50 ms, in dB below full scale
+//   level LUFS            loudness of the loudest 400 ms, K-weighted (loudness.h), so
+//                         that sounds of any length and pitch given one level sound alike
 // Each "segment" line starts one voice; the keys after it shape that voice:
 //   wave sine|square|triangle|saw|noise
 //   length SECONDS        how long the voice sounds
@@ -18,8 +19,10 @@
 //   attack SECONDS        rise at the start
 //   decay SECONDS         time in which the voice falls to half, 0 for none
 //   release SECONDS       fade to silence at the end
-// However loud the level asks for, the peak stays at -1 dBFS, and the whole sound
-// fades in and out over a few milliseconds so that it starts and ends without a click.
+// A level that would take the peak past -1 dBFS is an error. Every wave swings evenly
+// about zero and a cut below 20 Hz takes out what is left, so no sound pushes the mix
+// off centre; the whole sound fades in and out over a few milliseconds so that it starts
+// and ends without a click.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -32,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "loudness.h"
 #include "sourcetext.h"
 
 namespace {
@@ -59,13 +63,14 @@ struct Segment {
 
 struct Sound {
   int rate = 22050;
-  double level = -14;
+  double level = -16;
+  int levelLine = 1;  // where the level was given, for the message when it cannot be met
   std::vector<Segment> segments;
 };
 
 constexpr double kPeakLimit = 0.891;  // -1 dBFS
 constexpr double kEdgeFade = 0.004;
-constexpr double kLoudnessWindow = 0.05;
+constexpr double kDcCut = 20;  // Hz
 
 struct Range {
   double low;
@@ -158,6 +163,7 @@ Sound readSound(const std::string& path) {
       if (words.size() != 2) failAt(path, place.line, key + " takes 1 value(s)");
       if (key == "level") {
         sound.level = parseNumber(place, key, words[1], {-40, -1});
+        sound.levelLine = place.line;
       } else {
         const double rate = parseNumber(place, key, words[1], {22050, 44100});
         if (rate != 22050 && rate != 44100) failAt(path, place.line, "rate is 22050 or 44100");
@@ -185,7 +191,8 @@ struct Noise {
 double oscillator(Wave wave, double phase, double duty, double held) {
   switch (wave) {
     case Wave::Sine: return std::sin(2 * std::numbers::pi * phase);
-    case Wave::Square: return phase < duty ? 1.0 : -1.0;
+    // Centred on its mean, so a narrow pulse carries no offset.
+    case Wave::Square: return (phase < duty ? 1.0 : -1.0) - (2 * duty - 1);
     case Wave::Triangle: return 4 * std::abs(phase - 0.5) - 1;
     case Wave::Saw: return 2 * phase - 1;
     case Wave::Noise: return held;
@@ -224,6 +231,18 @@ void renderSegment(const Segment& s, double start, int rate, Noise& noise, std::
   }
 }
 
+// A first-order high-pass: what a wave's envelope leaves off centre fades out.
+void cutDc(std::vector<double>& mix, int rate) {
+  const double keep = std::exp(-2 * std::numbers::pi * kDcCut / rate);
+  double previous = 0;
+  double out = 0;
+  for (double& v : mix) {
+    out = v - previous + keep * out;
+    previous = v;
+    v = out;
+  }
+}
+
 std::vector<double> render(const Sound& sound) {
   std::vector<double> mix;
   Noise noise;
@@ -233,31 +252,27 @@ std::vector<double> render(const Sound& sound) {
     renderSegment(s, start, sound.rate, noise, mix);
     end = start + s.length;
   }
+  cutDc(mix, sound.rate);
   return mix;
 }
 
-// Brings the loudest window to the asked level without letting the peak pass -1 dBFS,
-// then fades both ends.
-void normalise(std::vector<double>& mix, const Sound& sound) {
-  const size_t window = std::max<size_t>(1, static_cast<size_t>(kLoudnessWindow * sound.rate));
-  double loudest = 0;
-  double sum = 0;
-  for (size_t i = 0; i < mix.size(); ++i) {
-    sum += mix[i] * mix[i];
-    if (i >= window) sum -= mix[i - window] * mix[i - window];
-    loudest = std::max(loudest, sum / static_cast<double>(std::min(i + 1, window)));
+// Fades both ends, then brings the sound to the asked loudness.
+void normalise(std::vector<double>& mix, const Sound& sound, const std::string& path) {
+  const size_t fade = std::min(mix.size() / 2, static_cast<size_t>(kEdgeFade * sound.rate));
+  for (size_t i = 0; i < fade; ++i) {
+    const double edge = static_cast<double>(i) / fade;
+    mix[i] *= edge;
+    mix[mix.size() - 1 - i] *= edge;
   }
   double peak = 0;
   for (double v : mix) peak = std::max(peak, std::abs(v));
   if (peak == 0) return;
-  const double gain = std::min(std::pow(10.0, sound.level / 20) / std::sqrt(loudest), kPeakLimit / peak);
-  const size_t fade = std::min(mix.size() / 2, static_cast<size_t>(kEdgeFade * sound.rate));
-  for (size_t i = 0; i < mix.size(); ++i) {
-    double edge = 1;
-    if (i < fade) edge = static_cast<double>(i) / fade;
-    if (mix.size() - 1 - i < fade) edge = static_cast<double>(mix.size() - 1 - i) / fade;
-    mix[i] *= gain * edge;
-  }
+  const double gain = std::pow(10.0, (sound.level - loudestMomentary(mix, sound.rate)) / 20);
+  if (gain * peak > kPeakLimit)
+    failAt(path, sound.levelLine,
+           "level " + formatNumber(sound.level) + " takes the peak past -1 dBFS; at most " +
+               formatNumber(std::floor(10 * (sound.level - 20 * std::log10(gain * peak / kPeakLimit))) / 10));
+  for (double& v : mix) v *= gain;
 }
 
 void putU16(std::vector<uint8_t>& out, uint32_t value) {
@@ -304,7 +319,7 @@ int main(int argc, char** argv) {
   return reportFailures([&] {
     const Sound sound = readSound(argv[1]);
     std::vector<double> mix = render(sound);
-    normalise(mix, sound);
+    normalise(mix, sound, argv[1]);
     writeWav(argv[2], mix, sound.rate);
   });
 }

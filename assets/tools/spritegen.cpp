@@ -1,8 +1,7 @@
 // Turns one letter grid into a PNG.
 //   spritegen PALETTE SIDE SCALE GRID OUT
 // The grid must be SIDE by SIDE letters of the palette; each becomes SCALE by SCALE
-// pixels of the picture. SCALE may be a fraction N/M for the desktop icon's sizes that
-// are no whole multiple of its grid: N times enlarged, then every M by M block averaged.
+// pixels of the picture.
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -30,11 +29,7 @@ int main(int argc, char** argv) {
   return reportFailures([&] {
     const Palette palette = readPalette(argv[1]);
     const int side = parseCount(argv[2]);
-    const std::string scale = argv[3];
-    const size_t slash = scale.find('/');
-    const int up = parseCount(scale.substr(0, slash).c_str());
-    const int down = slash == std::string::npos ? 1 : parseCount(scale.substr(slash + 1).c_str());
-    const Bitmap picture = enlarge(readGrid(argv[4], palette, side, side), up);
-    writePng(argv[5], down == 1 ? picture : shrink(picture, down));
+    const int scale = parseCount(argv[3]);
+    writePng(argv[5], enlarge(readGrid(argv[4], palette, side, side), scale));
   });
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # usage: package_check.sh BUILD_FOLDER OUTPUT_FOLDER
 # Makes the Debian package with `cpack -G DEB` and checks it as a packager would: its
-# file list, lintian without errors, the desktop entry and the metainfo through their
-# validators, and the packaged program run from the unpacked tree.
+# file list, lintian without errors, the hardening flags, the desktop entry and the
+# metainfo through their validators, and the packaged program run from the unpacked tree.
 set -euo pipefail
 
 build=$1
@@ -46,6 +46,14 @@ dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the package does n
 lintian --tag-display-limit 0 "$deb" >"$out/lintian.txt" 2>"$out/lintian.err" ||
   fail "lintian rejects the package: $(cat "$out/lintian.txt" "$out/lintian.err")"
 [[ ! -s "$out/lintian.txt" ]] || echo "package: lintian says: $(cat "$out/lintian.txt")"
+# A build with the distribution's hardening flags shows none of lintian's hardening notes.
+if grep -q '^VEXMARCH_HARDEN:BOOL=ON$' "$build/CMakeCache.txt"; then
+  lintian --pedantic --display-info \
+    --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie \
+    "$deb" >"$out/hardening.txt" 2>"$out/hardening.err" ||
+    fail "lintian could not look at the hardening: $(cat "$out/hardening.err")"
+  [[ ! -s "$out/hardening.txt" ]] || fail "the program lacks hardening: $(cat "$out/hardening.txt")"
+fi
 
 dpkg-deb -x "$deb" "$out/root"
 desktop-file-validate "$out/root/usr/share/applications/$id.desktop" >"$out/desktop.txt" 2>&1 ||
