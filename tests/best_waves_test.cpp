@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,19 +13,29 @@
 #include <sstream>
 
 #include "ground/ground.h"
+#include "player/user_files.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const FinishedGame kNewGame{.date = "2026-12-17", .wave = 9};
+const FinishedGame kNewGame{.date = "2026-12-17", .waves = 9};
+
+// The record as the game writes it today: the header, then the games.
+std::string current(const std::string& lines) { return std::string(kBestWavesHeader) + "\n" + lines; }
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : " | ") + line;
+  return text;
 }
 
 void write(const fs::path& path, const std::string& text) {
@@ -69,12 +80,21 @@ struct FileCase {
 };
 
 const FileCase kFileCases[] = {
-    {.name = "Good", .found = Found::Text, .text = "2026-01-02 7\n2026-03-04 12\n",
+    {.name = "Good", .found = Found::Text, .text = "# Vexmarch's finished games: the date and the waves reached\n2026-01-02 7\n2026-03-04 12\n",
      .listStatus = 0, .listShows = "Best waves\n 1. 2026-03-04  wave 12\n 2. 2026-01-02  wave 7\n",
      .recorded = true, .after = "2026-01-02 7\n2026-03-04 12\n2026-12-17 9\n"},
-    {.name = "GoodWithoutLastNewline", .found = Found::Text, .text = "2026-01-02 255",
-     .listStatus = 0, .listShows = " 1. 2026-01-02  wave 255\n", .recorded = true,
-     .after = "2026-01-02 255\n2026-12-17 9\n"},
+    {.name = "GoodWithoutLastNewline", .found = Found::Text, .text = "# Vexmarch's finished games: the date and the waves reached\n2026-01-02 256",
+     .listStatus = 0, .listShows = " 1. 2026-01-02  wave 256\n", .recorded = true,
+     .after = "2026-01-02 256\n2026-12-17 9\n"},
+    {.name = "CrlfEndings", .found = Found::Text, .text = "2026-01-02 7\r\n2026-03-04 12\r\n",
+     .listStatus = 0, .listShows = " 1. 2026-03-04  wave 8\n 2. 2026-01-02  wave 3\n",
+     .recorded = true, .after = "2026-01-02 3\n2026-03-04 8\n2026-12-17 9\n"},
+    {.name = "TrailingBlankLine", .found = Found::Text, .text = "2026-01-02 7\n\n", .listStatus = 0,
+     .listShows = " 1. 2026-01-02  wave 3\n", .recorded = true,
+     .after = "2026-01-02 3\n2026-12-17 9\n"},
+    {.name = "BlankLinesBetween", .found = Found::Text, .text = "2026-01-02 7\n\r\n\n2026-01-03 8\n",
+     .listStatus = 0, .listShows = " 1. 2026-01-03  wave 4\n 2. 2026-01-02  wave 3\n",
+     .recorded = true, .after = "2026-01-02 3\n2026-01-03 4\n2026-12-17 9\n"},
     {.name = "Empty", .found = Found::Text, .text = "", .listStatus = 0,
      .listShows = "No finished games yet.\n", .recorded = true, .after = "2026-12-17 9\n"},
     {.name = "Missing", .found = Found::Missing, .listStatus = 0,
@@ -87,14 +107,22 @@ const FileCase kFileCases[] = {
     {.name = "GarbledMonth", .found = Found::Text, .text = "2026-13-02 7\n", .listStatus = 1,
      .listShows = "garbled at line 1", .recorded = true, .after = "2026-12-17 9\n",
      .keptAside = true},
-    {.name = "GarbledWavePastByte", .found = Found::Text, .text = "2026-01-02 7\n2026-01-02 256\n",
+    {.name = "GarbledEarlierWavePastByte", .found = Found::Text, .text = "2026-01-02 7\n2026-01-02 256\n",
+     .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
+     .after = "2026-12-17 9\n", .keptAside = true},
+    {.name = "GarbledWavesPastTheLast", .found = Found::Text,
+     .text = "# Vexmarch's finished games: the date and the waves reached\n2026-01-02 257\n",
+     .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
+     .after = "2026-12-17 9\n", .keptAside = true},
+    {.name = "GarbledHeaderNotFirst", .found = Found::Text,
+     .text = "2026-01-02 7\n# Vexmarch's finished games: the date and the waves reached\n",
      .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
      .after = "2026-12-17 9\n", .keptAside = true},
     {.name = "GarbledNegativeWave", .found = Found::Text, .text = "2026-01-02 -1\n",
      .listStatus = 1, .listShows = "garbled at line 1", .recorded = true,
      .after = "2026-12-17 9\n", .keptAside = true},
-    {.name = "GarbledBlankLine", .found = Found::Text, .text = "2026-01-02 7\n\n2026-01-03 8\n",
-     .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
+    {.name = "GarbledLoneCarriageReturn", .found = Found::Text, .text = "2026-01-02 7\r\r\n",
+     .listStatus = 1, .listShows = "garbled at line 1", .recorded = true,
      .after = "2026-12-17 9\n", .keptAside = true},
     {.name = "GarbledCutShort", .found = Found::Text, .text = "2026-01-02 7\n2026-01-0",
      .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
@@ -143,12 +171,13 @@ TEST_P(RecordFile, ListsAndRecordsAsTheFileAllows) {
     EXPECT_EQ(slurp(path), before) << "listing changed the file";
   }
 
-  std::string message;
-  EXPECT_EQ(recordGame(path, kNewGame, message), c.recorded) << message;
+  std::vector<std::string> messages;
+  EXPECT_EQ(recordGame(path, kNewGame, messages), c.recorded) << joined(messages);
+  EXPECT_EQ(messages.size(), !c.keptAside && c.recorded ? 0u : 1u) << joined(messages);
+  const std::string message = joined(messages);
   EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-  EXPECT_EQ(message.empty(), !c.keptAside && c.recorded) << message;
   if (c.after) {
-    EXPECT_EQ(slurp(path), c.after);
+    EXPECT_EQ(slurp(path), current(c.after));
   } else if (wasFile) {
     EXPECT_EQ(slurp(path), before);
   }
@@ -173,63 +202,265 @@ INSTANTIATE_TEST_SUITE_P(States, RecordFile, ::testing::ValuesIn(kFileCases),
 
 TEST_F(RecordFolder, ListsTheBestTenHighestFirstEarlierFirstOnATie) {
   std::string text;
-  const int waves[] = {5, 30, 12, 30, 7, 8, 9, 10, 11, 12, 6, 40};
+  const int waves[] = {1, 26, 8, 26, 3, 4, 5, 6, 7, 8, 2, 36};
   for (int day = 1; day <= 12; ++day)
     text += "2026-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " " +
             std::to_string(waves[day - 1]) + "\n";
-  write(path, text);
+  write(path, current(text));
   std::string out;
   std::string err;
   ASSERT_EQ(listBestWaves(path, out, err), 0) << err;
   EXPECT_EQ(out,
             "Best waves\n"
-            " 1. 2026-01-12  wave 40\n"
-            " 2. 2026-01-02  wave 30\n"
-            " 3. 2026-01-04  wave 30\n"
-            " 4. 2026-01-03  wave 12\n"
-            " 5. 2026-01-10  wave 12\n"
-            " 6. 2026-01-09  wave 11\n"
-            " 7. 2026-01-08  wave 10\n"
-            " 8. 2026-01-07  wave 9\n"
-            " 9. 2026-01-06  wave 8\n"
-            "10. 2026-01-05  wave 7\n");
+            " 1. 2026-01-12  wave 36\n"
+            " 2. 2026-01-02  wave 26\n"
+            " 3. 2026-01-04  wave 26\n"
+            " 4. 2026-01-03  wave 8\n"
+            " 5. 2026-01-10  wave 8\n"
+            " 6. 2026-01-09  wave 7\n"
+            " 7. 2026-01-08  wave 6\n"
+            " 8. 2026-01-07  wave 5\n"
+            " 9. 2026-01-06  wave 4\n"
+            "10. 2026-01-05  wave 3\n");
 }
+
+// The record counts the waves the game-over tally shows; a file of the earlier version
+// counted the game's wave counter, which starts at 5 and wraps after 255.
+struct WaveTermsCase {
+  const char* name;
+  bool earlierFile;
+  int written;  // the number on the file's line
+  int shown;    // the waves reached, as the list shows them
+};
+
+const WaveTermsCase kWaveTermsCases[] = {
+    {.name = "EarlierQuitAtOnce", .earlierFile = true, .written = 5, .shown = 1},
+    {.name = "EarlierFourthWave", .earlierFile = true, .written = 8, .shown = 4},
+    {.name = "EarlierLastByte", .earlierFile = true, .written = 255, .shown = 251},
+    {.name = "EarlierWrapped", .earlierFile = true, .written = 0, .shown = 252},
+    {.name = "EarlierWrappedToStart", .earlierFile = true, .written = 4, .shown = 256},
+    {.name = "CurrentFirst", .earlierFile = false, .written = 1, .shown = 1},
+    {.name = "CurrentFourth", .earlierFile = false, .written = 4, .shown = 4},
+    {.name = "CurrentLast", .earlierFile = false, .written = 256, .shown = 256},
+};
+
+class WaveTerms : public RecordFolder, public ::testing::WithParamInterface<WaveTermsCase> {};
+
+TEST_P(WaveTerms, ListsAndKeepsTheWavesReached) {
+  const WaveTermsCase& c = GetParam();
+  if (c.earlierFile) {
+    EXPECT_EQ(wavesReached(c.written), c.shown) << "the game's counter in tally terms";
+  }
+  const std::string line = "2026-01-02 " + std::to_string(c.written) + "\n";
+  write(path, c.earlierFile ? line : current(line));
+  std::string out;
+  std::string err;
+  ASSERT_EQ(listBestWaves(path, out, err), 0) << err;
+  EXPECT_EQ(out, "Best waves\n 1. 2026-01-02  wave " + std::to_string(c.shown) + "\n");
+  std::vector<std::string> messages;
+  ASSERT_TRUE(recordGame(path, {.date = "2026-12-17", .waves = 1}, messages)) << joined(messages);
+  EXPECT_EQ(slurp(path), current("2026-01-02 " + std::to_string(c.shown) + "\n2026-12-17 1\n"))
+      << "written again in today's terms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WaveTerms, ::testing::ValuesIn(kWaveTermsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordFolder, AGarbledFileNeverTakesTheNameOfAnEarlierOne) {
   write(path, "first garble\n");
   write(path + ".garbled", "kept from before\n");
-  std::string message;
-  ASSERT_TRUE(recordGame(path, kNewGame, message)) << message;
+  std::vector<std::string> messages;
+  ASSERT_TRUE(recordGame(path, kNewGame, messages)) << joined(messages);
   EXPECT_EQ(slurp(path + ".garbled"), "kept from before\n");
   EXPECT_EQ(slurp(path + ".garbled-2"), "first garble\n");
-  EXPECT_EQ(slurp(path), "2026-12-17 9\n");
+  EXPECT_EQ(slurp(path), current("2026-12-17 9\n"));
 }
 
-// A disk that fills up in the middle of the write: the file-size limit makes the write
-// of the new file fail as a full disk would.
+// A disk that fills up in the middle of the write, or the file-size limit (`ulimit -f`):
+// the write of the new file fails, and the game goes on.
 TEST_F(RecordFolder, AFailedWriteKeepsTheOldFileAndSaysSoInOneLine) {
   std::string old;
-  for (int i = 0; i < 20; ++i) old += "2026-01-02 " + std::to_string(i) + "\n";
-  write(path, old);
+  for (int i = 0; i < 20; ++i) old += "2026-01-02 " + std::to_string(i + 1) + "\n";
+  write(path, current(old));
+  write(path + ".lock", "");
   const std::string before = listing(folder);
 
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  treatFileSizeLimitAsWriteError();
   rlimit small = saved;
   small.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message;
-  const bool recorded = recordGame(path, kNewGame, message);
+  std::vector<std::string> messages;
+  const bool recorded = recordGame(path, kNewGame, messages);
   setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
 
   EXPECT_FALSE(recorded);
-  EXPECT_EQ(slurp(path), old);
+  EXPECT_EQ(slurp(path), current(old));
   EXPECT_EQ(listing(folder), before) << "a half-written file was left behind";
-  EXPECT_NE(message.find("not recorded"), std::string::npos) << message;
-  EXPECT_NE(message.find(path + " stays as it was"), std::string::npos) << message;
-  EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  ASSERT_EQ(messages.size(), 1u) << joined(messages);
+  EXPECT_NE(messages[0].find("not recorded"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find(path + " stays as it was"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("too large"), std::string::npos) << messages[0];
+}
+
+// Games that finish together take turns: two processes adding 50 games each.
+TEST_F(RecordFolder, GamesFinishingTogetherLoseNoRecord) {
+  constexpr int kEach = 50;
+  pid_t children[2];
+  for (int child = 0; child < 2; ++child) {
+    children[child] = fork();
+    ASSERT_GE(children[child], 0);
+    if (children[child] == 0) {
+      int failed = 0;
+      for (int i = 0; i < kEach; ++i) {
+        std::vector<std::string> messages;
+        if (!recordGame(path, {.date = "2026-12-17", .waves = child + 1}, messages)) ++failed;
+      }
+      _exit(failed);
+    }
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "games not recorded";
+  }
+  const BestWaves record = readBestWaves(path);
+  ASSERT_EQ(record.state, RecordState::Read);
+  EXPECT_EQ(record.games.size(), 2u * kEach);
+  EXPECT_EQ(std::count_if(record.games.begin(), record.games.end(),
+                          [](const FinishedGame& g) { return g.waves == 1; }),
+            kEach);
+}
+
+TEST_F(RecordFolder, AGameThatCannotGetTheLockSaysSoAndTriesOnceMore) {
+  FileLock held;
+  std::string reason;
+  write(path, current("2026-01-02 3\n"));
+  ASSERT_EQ(lockFile(path, 0, held, reason), LockResult::Locked) << reason;
+  std::vector<std::string> messages;
+  EXPECT_FALSE(recordGame(path, kNewGame, messages));
+  unlockFile(held);
+  ASSERT_EQ(messages.size(), 2u) << joined(messages);
+  EXPECT_NE(messages[0].find("waiting once more"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("not recorded"), std::string::npos) << messages[1];
+  EXPECT_EQ(slurp(path), current("2026-01-02 3\n"));
+  ASSERT_TRUE(recordGame(path, kNewGame, messages)) << joined(messages);
+}
+
+// The record never grows past what the game reads: at the limit it keeps its best games,
+// in the order they were played, and says so once.
+TEST_F(RecordFolder, AFullRecordKeepsItsBestGames) {
+  constexpr size_t kLimit = 4 << 20;
+  std::string text = current("");
+  int lines = 0;
+  // Waves 1..100 over and over, up to where one more line crosses the limit: the best
+  // 1,000 are the first 1,000 games of 100 waves.
+  while (text.size() + 15 <= kLimit) {
+    const int waves = lines % 100 + 1;
+    text += "2026-01-01 " + std::to_string(waves) + "\n";
+    ++lines;
+  }
+  write(path, text);
+  std::vector<std::string> messages;
+  ASSERT_TRUE(recordGame(path, {.date = "2026-12-17", .waves = 100}, messages)) << joined(messages);
+  ASSERT_EQ(messages.size(), 1u) << joined(messages);
+  EXPECT_NE(messages[0].find("keeps the best 1000 of its " + std::to_string(lines) + " games"),
+            std::string::npos)
+      << messages[0];
+  const BestWaves record = readBestWaves(path);
+  ASSERT_EQ(record.state, RecordState::Read);
+  ASSERT_EQ(record.games.size(), static_cast<size_t>(kBestKept) + 1);
+  for (const FinishedGame& game : record.games) EXPECT_EQ(game.waves, 100);
+  EXPECT_EQ(record.games.back().date, "2026-12-17") << "the new game comes last";
+
+  messages.clear();
+  ASSERT_TRUE(recordGame(path, kNewGame, messages));
+  EXPECT_TRUE(messages.empty()) << "said once: " << joined(messages);
+}
+
+// How the record and the display file are replaced: through a symlink, into the folder
+// of its target, keeping the target's mode; a read-only file is left alone.
+enum class Stands { Plain, Mode0640, ReadOnly, LinkToElsewhere, RelativeLink, DanglingLink, LinkToReadOnly };
+
+struct ReplaceCase {
+  const char* name;
+  Stands stands;
+  bool written;
+  unsigned mode;  // of the file written to, after
+};
+
+const ReplaceCase kReplaceCases[] = {
+    {.name = "Plain", .stands = Stands::Plain, .written = true, .mode = 0600},
+    {.name = "KeepsTheMode", .stands = Stands::Mode0640, .written = true, .mode = 0640},
+    {.name = "ReadOnly", .stands = Stands::ReadOnly, .written = false, .mode = 0444},
+    {.name = "LinkToElsewhere", .stands = Stands::LinkToElsewhere, .written = true, .mode = 0644},
+    {.name = "RelativeLink", .stands = Stands::RelativeLink, .written = true, .mode = 0644},
+    {.name = "DanglingLink", .stands = Stands::DanglingLink, .written = true, .mode = 0600},
+    {.name = "LinkToReadOnly", .stands = Stands::LinkToReadOnly, .written = false, .mode = 0444},
+};
+
+class Replacing : public RecordFolder, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(Replacing, FollowsLinksAndKeepsModes) {
+  const ReplaceCase& c = GetParam();
+  const std::string old = current("2026-01-02 3\n");
+  const fs::path elsewhere = folder / "elsewhere";
+  fs::create_directory(elsewhere);
+  const fs::path target = elsewhere / "mine.txt";
+  std::string writtenTo = path;
+  const auto chmodTo = [](const fs::path& file, unsigned mode) {
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+  };
+  switch (c.stands) {
+    case Stands::Plain: write(path, old); chmodTo(path, 0600); break;
+    case Stands::Mode0640: write(path, old); chmodTo(path, 0640); break;
+    case Stands::ReadOnly: write(path, old); chmodTo(path, 0444); break;
+    case Stands::LinkToElsewhere:
+    case Stands::RelativeLink:
+    case Stands::LinkToReadOnly:
+      write(target, old);
+      chmodTo(target, c.stands == Stands::LinkToReadOnly ? 0444 : 0644);
+      fs::create_symlink(c.stands == Stands::RelativeLink ? fs::path("elsewhere/mine.txt") : target,
+                         path);
+      writtenTo = target.string();
+      break;
+    case Stands::DanglingLink:
+      fs::create_symlink(target, path);
+      writtenTo = target.string();
+      break;
+  }
+  std::vector<std::string> messages;
+  EXPECT_EQ(recordGame(path, kNewGame, messages), c.written) << joined(messages);
+  const std::string before = c.stands == Stands::DanglingLink ? current("") : old;
+  EXPECT_EQ(slurp(writtenTo), c.written ? before + "2026-12-17 9\n" : before);
+  EXPECT_EQ(fs::status(writtenTo).permissions() & fs::perms::mask, static_cast<fs::perms>(c.mode));
+  if (c.stands >= Stands::LinkToElsewhere) {
+    EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+  }
+  if (!c.written) {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("read-only"), std::string::npos) << messages[0];
+  }
+  EXPECT_EQ(listing(elsewhere), fs::exists(target) ? "mine.txt " : "") << "nothing left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Replacing, ::testing::ValuesIn(kReplaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A game killed in the middle of a save leaves its temporary file; the next save removes
+// it, and nothing else.
+TEST_F(RecordFolder, TheNextSaveRemovesOurOwnLeftTemporaryFiles) {
+  write(path, current("2026-01-02 3\n"));
+  for (const char* name :
+       {"best-waves.txt.new-a1B2c3", "best-waves.txt.new-ZZZZZZ", "best-waves.txt.backup",
+        "best-waves.txt.new-a1B2c", "best-waves.txt.new-a1-2c3", "other.txt.new-a1B2c3"})
+    write(folder / name, "left\n");
+  std::vector<std::string> messages;
+  ASSERT_TRUE(recordGame(path, kNewGame, messages)) << joined(messages);
+  EXPECT_EQ(listing(folder),
+            "best-waves.txt best-waves.txt.backup best-waves.txt.lock best-waves.txt.new-a1-2c3 "
+            "best-waves.txt.new-a1B2c other.txt.new-a1B2c3 ");
 }
 
 struct PathCase {
@@ -247,6 +478,7 @@ const PathCase kPathCases[] = {
     {.name = "NoDataHome", .dataHome = nullptr, .home = "/home/p",
      .expected = "/home/p/.local/share/vexmarch/best-waves.txt"},
     {.name = "NeitherIsNowhere", .dataHome = nullptr, .home = nullptr, .expected = ""},
+    {.name = "RelativeHomeIsNowhere", .dataHome = nullptr, .home = "home/p", .expected = ""},
 };
 
 class RecordPath : public ::testing::TestWithParam<PathCase> {
@@ -279,6 +511,8 @@ TEST_P(RecordPath, FollowsTheDataHomeRule) {
   std::string err;
   if (std::string(c.expected).empty()) {
     EXPECT_EQ(listBestWaves(bestWavesPath(), out, err), 1);
+    EXPECT_NE(err.find(c.home ? "HOME is relative ('home/p')" : "HOME is not set"), std::string::npos)
+        << err;
   }
 }
 

@@ -1,15 +1,20 @@
 // Where the scaled field lies in the window, and the remembered display choice.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "kit/field_view.h"
 #include "player/display_settings.h"
+#include "player/user_files.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +75,39 @@ TEST(FieldView, MapsWindowPixelsBackToFieldPixels) {
   }
 }
 
+// The black borders belong to no one: a press or a pointer there never reaches the game.
+// Beyond the window the pointer is the game's as before (outside 0..639 or 0..479).
+TEST(FieldView, TellsTheBordersFromTheFieldAndTheDesktop) {
+  struct Case {
+    int width, height;  // the window
+    int x, y;
+    bool onBorders;
+  };
+  const Case cases[] = {
+      {1920, 1200, 100, 1000, true},  // left: the exit door's corner if read as the field
+      {1920, 1200, 1800, 1000, true},  // right: the book's
+      {1920, 1200, 960, 40, true},     // top
+      {1920, 1200, 960, 1150, true},   // bottom
+      {1920, 1200, 319, 120, true},
+      {1920, 1200, 320, 119, true},
+      {1920, 1200, 320, 120, false},   // the field's first pixel
+      {1920, 1200, 1599, 1079, false}, // and its last
+      {1920, 1200, 1600, 1079, true},
+      {1920, 1200, 1599, 1080, true},
+      {1920, 1200, 1919, 1199, true},
+      {1920, 1200, 1920, 600, false},  // beyond the window
+      {1920, 1200, -1, 600, false},
+      {640, 480, 0, 0, false},         // a window the field fills has no borders
+      {640, 480, 639, 479, false},
+      {640, 480, -1, 479, false},
+  };
+  for (const Case& c : cases) {
+    const FieldView view = fitField(c.width, c.height);
+    EXPECT_EQ(onBorders(view, c.width, c.height, c.x, c.y), c.onBorders)
+        << c.x << "," << c.y << " in " << c.width << "x" << c.height;
+  }
+}
+
 class DisplaySettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,6 +157,7 @@ TEST_F(DisplaySettingsTest, ReadsAGoodFileAndFallsBackOnAnythingElse) {
       {"no equals sign", "scale 2\n", {}, true},
       {"bad flag", "scale=2\nfullscreen=1\n", {}, true},
       {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), {}, true},
+      {"escape sequence", "scale=2\x1b]2;owned\x07\n", {}, true},
       {"too large", std::string(5000, '#'), {}, true},
   };
   for (const Case& c : cases) {
@@ -132,6 +171,9 @@ TEST_F(DisplaySettingsTest, ReadsAGoodFileAndFallsBackOnAnythingElse) {
     EXPECT_EQ(!complaint.empty(), c.complains) << c.what << ": " << complaint;
     if (c.complains) {
       EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << c.what;
+      EXPECT_TRUE(std::all_of(complaint.begin(), complaint.end() - 1,
+                              [](char b) { return b >= 0x20 && b < 0x7f; }))
+          << c.what << ": the file's bytes reach the terminal as they are";
     }
     if (c.text) {
       EXPECT_EQ(readBack(path), *c.text) << c.what << ": a bad file is left as it was";
@@ -156,9 +198,10 @@ TEST_F(DisplaySettingsTest, SavesIntoNewFoldersAndReadsBack) {
   EXPECT_TRUE(choice.fullscreen);
   ASSERT_TRUE(saveDisplayChoice(path, {.scale = 1, .fullscreen = false}));
   EXPECT_EQ(loadDisplayChoice(path).scale, 1);
-  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()),
-                          fs::directory_iterator()),
-            1)
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+    names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"display", "display.lock"}))
       << "no temporary file is left beside it";
 }
 
@@ -174,4 +217,86 @@ TEST_F(DisplaySettingsTest, AFailedSaveSaysSoInOneLine) {
     EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << complaint;
   }
   EXPECT_EQ(readBack((folder / "file").string()), "in the way\n");
+}
+
+// How a save meets the file it replaces: a link is written through, into its target's
+// folder; a file made read-only and a write past the file-size limit (`ulimit -f`) leave
+// the old file as it was, said in one line, with nothing left beside it.
+TEST_F(DisplaySettingsTest, SavesThroughLinksAndLeavesWhatItCannotWrite) {
+  enum class Stands { Plain, Link, ReadOnly, SizeLimit };
+  struct Case {
+    const char* what;
+    Stands stands;
+    bool saved;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"plain", Stands::Plain, true, ""},
+      {"a link elsewhere", Stands::Link, true, ""},
+      {"read-only", Stands::ReadOnly, false, "read-only"},
+      {"past the size limit", Stands::SizeLimit, false, "too large"},
+  };
+  const std::string old = formatDisplaySettings({.scale = 2});
+  const fs::path elsewhere = folder / "elsewhere";
+  const fs::path target = elsewhere / "my-display";
+  treatFileSizeLimitAsWriteError();
+  for (const Case& c : cases) {
+    fs::remove_all(fs::path(path).parent_path());
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    std::string written = path;
+    if (c.stands == Stands::Link) {
+      std::ofstream(target) << old;
+      fs::permissions(target, fs::perms(0640));
+      fs::create_directories(fs::path(path).parent_path());
+      fs::create_symlink(target, path);
+      written = target.string();
+    } else {
+      write(old);
+      if (c.stands == Stands::ReadOnly) fs::permissions(path, fs::perms(0444));
+    }
+    // In a process of its own, whose standard error is a pipe beyond the limit.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(pipeEnds[1], STDERR_FILENO);
+      rlimit none{};
+      getrlimit(RLIMIT_FSIZE, &none);
+      none.rlim_cur = 0;
+      if (c.stands == Stands::SizeLimit) setrlimit(RLIMIT_FSIZE, &none);
+      _exit(saveDisplayChoice(path, {.scale = 4, .fullscreen = true}) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string complaint;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+      complaint.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << ": the save ended the process";
+    const bool result = WEXITSTATUS(status) == 0;
+
+    EXPECT_EQ(result, c.saved) << c.what << ": " << complaint;
+    EXPECT_EQ(readBack(written), c.saved ? formatDisplaySettings({.scale = 4, .fullscreen = true}) : old)
+        << c.what;
+    if (c.saved) {
+      EXPECT_EQ(complaint, "") << c.what;
+    } else {
+      EXPECT_NE(complaint.find(c.says), std::string::npos) << c.what << ": " << complaint;
+      EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << c.what << ": " << complaint;
+    }
+    if (c.stands == Stands::Link) {
+      EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+      EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms(0640));
+    }
+    for (const fs::path& place : {fs::path(path).parent_path(), elsewhere})
+      for (const auto& entry : fs::directory_iterator(place)) {
+        const std::string name = entry.path().filename();
+        EXPECT_TRUE(name == "display" || name == "display.lock" || name == "my-display")
+            << c.what << ": " << name << " was left";
+      }
+  }
 }

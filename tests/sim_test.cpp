@@ -1,14 +1,17 @@
 // The title screen, the play loop's screens and the runner's contract, through
 // vexmarch-sim.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "test_support.h"
 
@@ -339,6 +342,63 @@ TEST(Sim, StoppedRunKeepsItsDumps) {
   std::remove(out.c_str());
   ASSERT_FALSE(line.empty()) << "nothing written before the run was stopped";
   EXPECT_EQ(json::parse(line)["frame"], 0);
+}
+
+// Stopped at any moment by SIGTERM or SIGINT while it writes dumps of a busy wave (lines
+// of 10 to 25 KB, larger than a pipe takes at once), the runner leaves only whole lines.
+TEST(Sim, StoppedAtAnyMomentLeavesOnlyWholeLines) {
+  std::string text = click(100, 200) + "set wave 40\nclearfleet\nframes 3\n";
+  for (int i = 0; i < 4000; ++i) text += "frames 1\ndump draws\n";
+  const std::string script = sim::writeScript(text);
+  ASSERT_FALSE(script.empty());
+  std::mt19937 random(20);  // fixed, so that a failure repeats
+  std::uniform_int_distribution<int> moment(0, 250);
+  constexpr int kRuns = 30;
+  int cut = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(pipeEnds[1], STDOUT_FILENO);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDERR_FILENO);
+      close(pipeEnds[0]);
+      execl(VEXMARCH_SIM, VEXMARCH_SIM, script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeEnds[1]);
+    const auto stopAt =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(moment(random));
+    bool stopped = false;
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+      if (!stopped && std::chrono::steady_clock::now() >= stopAt) {
+        kill(child, run % 2 == 0 ? SIGTERM : SIGINT);
+        stopped = true;
+      }
+      pollfd ready{.fd = pipeEnds[0], .events = POLLIN, .revents = 0};
+      if (poll(&ready, 1, stopped ? -1 : 5) == 0) continue;
+      const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      out.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    bool whole = out.empty() || out.back() == '\n';
+    for (size_t start = 0; whole && start < out.size();) {
+      const size_t end = out.find('\n', start);
+      whole = json::accept(out.begin() + static_cast<std::ptrdiff_t>(start),
+                           out.begin() + static_cast<std::ptrdiff_t>(end));
+      start = end + 1;
+    }
+    if (!whole) ++cut;
+  }
+  std::remove(script.c_str());
+  EXPECT_EQ(cut, 0) << "runs of " << kRuns << " that left a cut line";
 }
 
 TEST(Sim, OverlongLineIsRefusedWithoutEchoingIt) {

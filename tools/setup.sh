@@ -52,7 +52,9 @@ if [[ ${1:-} == --test ]]; then
   required+=(openbox x11-utils)
 fi
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+# Each check reads its command's whole output before it looks: a grep that stops at the
+# first match would end the command early, and pipefail would turn that into "no".
+installed() { [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == 'install ok installed' ]]; }
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
 updated=0
@@ -64,7 +66,11 @@ apt_install() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$@"
 }
 # Whether the release offers the package at all.
-offered() { apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [^(]'; }
+offered() {
+  local policy
+  policy=$(apt-cache policy "$1" 2>/dev/null) || return 1
+  grep -q 'Candidate: [^(]' <<<"$policy"
+}
 
 missing=()
 for p in "${required[@]}"; do installed "$p" || missing+=("$p"); done

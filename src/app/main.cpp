@@ -1,8 +1,11 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/command_line.h"
 #include "player/best_waves.h"
 #include "player/display_settings.h"
+#include "player/user_files.h"
 #include "screens/screens.h"
 
 namespace {
@@ -23,13 +26,21 @@ DisplayChoice chosenDisplay(const CommandLine& line, const DisplayChoice& rememb
   return choice;
 }
 
+// An answer on standard output that cannot be written fails, as any other output would.
+int printAnswer(const char* text) {
+  if (std::fputs(text, stdout) != EOF && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "vexmarch: cannot write the answer: %s\n", std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  treatFileSizeLimitAsWriteError();
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.action) {
-    case CommandAction::Help: std::fputs(usageText(), stdout); return 0;
-    case CommandAction::Version: std::printf("vexmarch %s\n", VEXMARCH_VERSION); return 0;
+    case CommandAction::Help: return printAnswer(usageText());
+    case CommandAction::Version: return printAnswer("vexmarch " VEXMARCH_VERSION "\n");
     case CommandAction::Scores: return printBestWaves();
     case CommandAction::Unknown:
       std::fprintf(stderr, "vexmarch: %s\n\n%s", line.problem.c_str(), usageText());

@@ -11,6 +11,7 @@
 #include "fleet/fleet.h"
 #include "headless/headless.h"
 #include "kit/recording.h"
+#include "player/user_files.h"
 #include "screens/screens.h"
 #include "sim/dump.h"
 #include "sim/script.h"
@@ -26,11 +27,12 @@ bool quitCommanded = false; // a `quit` ran: the program ends when its loop read
 bool ended = false;         // no more commands run
 const char* endReason = nullptr;
 
-// Each line goes out whole at once, so a run that is stopped keeps every line written.
-void emit(const std::string& line) {
-  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
-      std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "vexmarch-sim: cannot write the output: %s\n", std::strerror(errno));
+// Each line goes out whole, so a run that is stopped keeps every line written whole.
+void emit(std::string line) {
+  line += '\n';
+  std::string reason;
+  if (!writeWholeLine(line, reason)) {
+    std::fprintf(stderr, "vexmarch-sim: cannot write the output: %s\n", reason.c_str());
     std::exit(kFailed);
   }
 }
@@ -137,6 +139,7 @@ bool readScript(std::FILE* in, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  treatFileSizeLimitAsWriteError();
   if (argc != 2) {
     std::fprintf(stderr, "usage: vexmarch-sim SCRIPT   (a file, or - for standard input)\n");
     return kFailed;

@@ -47,5 +47,24 @@ expect 2 "" "$usage" opengl --scale
 expect 2 "" "not '0'" --scale 0
 expect 2 "" "not '9'" --scale=9
 
+# An answer that cannot be written is a failure, said in one line.
+for option in --help --version --scores; do
+  got=0
+  "$game" "$option" >/dev/full 2>"$out/stderr" </dev/null || got=$?
+  lines=$(wc -l <"$out/stderr")
+  if [[ "$got" != 1 || "$lines" != 1 ]] || ! grep -q "cannot write" "$out/stderr"; then
+    echo "vexmarch $option >/dev/full: exit code $got and $lines lines: $(head -n3 "$out/stderr")"
+    failures=$((failures + 1))
+  fi
+done
+# A relative HOME gives no folder for the record, and the message says why.
+(
+  unset XDG_DATA_HOME
+  export HOME=relative/home
+  failures=0
+  expect 1 "" "HOME is relative ('relative/home')" --scores
+  exit "$failures"
+) || failures=$((failures + 1))
+
 ((failures == 0)) || { echo "command line: $failures failed"; exit 1; }
 echo "command line: every case as expected"

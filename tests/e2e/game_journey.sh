@@ -67,9 +67,10 @@ wait_for_screen 5 title_again region_drawn 560 400 80 80  # the book
 click 50 400   # the exit area
 expect_game_exits_with 0 5
 [[ "$renderer" == opengl ]] || expect_no_complaints
-# The game ended by Q in its first wave, wave 5: the one finished game on the record.
-record=$(cat "$E2E_OUT/data/vexmarch/best-waves.txt" 2>/dev/null || true)
-[[ "$record" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ 5$ ]] || fail "the record of best waves holds '$record'"
+# The game ended by Q in its first wave, as the tally's one invader says: the one finished
+# game on the record, after the record's header.
+record=$(tail -n +2 "$E2E_OUT/data/vexmarch/best-waves.txt" 2>/dev/null || true)
+[[ "$record" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ 1$ ]] || fail "the record of best waves holds '$record'"
 
 # The replay: a dump of the state and the draws before and one frame after every change
 # of input, so that a press and the frame that first reads it stand side by side.

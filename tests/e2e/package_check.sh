@@ -40,7 +40,7 @@ done
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$out/files.txt"
 diff <(sort <<<"$expected") "$out/files.txt" >"$out/files.diff" ||
   fail "the package's files differ from the expected ones: $(cat "$out/files.diff")"
-dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the package does not depend on SDL2"
+grep -q 'libsdl2-2.0-0' <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package does not depend on SDL2"
 
 # lintian fails on errors only; its warnings are shown.
 lintian --tag-display-limit 0 "$deb" >"$out/lintian.txt" 2>"$out/lintian.err" ||

@@ -35,8 +35,9 @@ export async function waitFor(what, seconds, test) {
 }
 
 // The page's server: the address comes on the line tools/web.sh prints once it listens.
+let server = null;
 export function startServer() {
-  const server = spawn('bash', [join(root, 'tools', 'web.sh'), '--port', '0'], {
+  server = spawn('bash', [join(root, 'tools', 'web.sh'), '--port', '0'], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   children.push(server);
@@ -49,6 +50,13 @@ export function startServer() {
     });
     server.on('exit', (code) => fail(`tools/web.sh ended with ${code} before serving`));
   });
+}
+// Ends the server, as a lost network would: only what the browser kept is left.
+export function stopServer() {
+  server.removeAllListeners('exit');
+  const ended = new Promise((resolve) => server.once('exit', resolve));
+  server.kill('SIGTERM');
+  return ended;
 }
 
 // The DevTools protocol over the browser's pipe: JSON messages ended by a zero byte.

@@ -2,19 +2,333 @@
 // Serves the page with tools/web.sh on a free port and plays it in the distribution's
 // headless Chromium, driven through the DevTools protocol on a pipe: the title, a game
 // with a GunTower bought and placed, a pause, the player's guide, leaving and coming
-// back. Fails on any console error or any request to another host. Prints the time
-// from navigation to the first title frame and the bytes the page downloaded.
+// back, and that the browser can install the page. Then a phone held sideways, by
+// touch: a game, a GunTower placed, placing cancelled, the touch buttons, a finished
+// game among the best waves after a reload, the layout sideways and upright, a browser
+// that keeps nothing, a new build replacing the kept one, and a reload with no network
+// and no server. Fails on any console error or any request to another host. Prints the
+// time from navigation to the first title frame and the bytes the page downloaded.
 // Pictures of each step go to OUT_DIR.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import {
-  cleanUp, fail, problems, sleep, startBrowser, startServer, waitFor, watchFirstTitleFrame,
+  cleanUp, fail, problems, sleep, startBrowser, startServer, stopServer, waitFor,
+  watchFirstTitleFrame,
 } from './browser.mjs';
 
 const outDir = process.argv[2] || join(tmpdir(), 'vexmarch-web');
 mkdirSync(outDir, { recursive: true });
+
+let shot = 0;
+// A tab of its own, in a browser context of its own when one is given, with what the
+// journeys do in it: field pixels, pictures, and clicks and keys at field coordinates.
+async function openTab(cdp, browserContextId = undefined) {
+  const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank', browserContextId });
+  const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
+  const page = (method, params) => cdp.send(method, params, sessionId);
+  for (const domain of ['Page', 'Runtime', 'Log', 'Network']) await page(`${domain}.enable`);
+  await page('Network.setCacheDisabled', { cacheDisabled: true });
+  await page('Page.addScriptToEvaluateOnNewDocument', { source: `(${watchFirstTitleFrame})()` });
+  const tab = { page, targetId, box: null };
+
+  // A question asked while the page reloads has no answer yet: the waits ask again.
+  const evaluate = async (expression) => {
+    let answer;
+    try {
+      answer = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    } catch (error) {
+      if (/navigated or closed|Cannot find context/.test(error.message)) return undefined;
+      throw error;
+    }
+    const { result, exceptionDetails } = answer;
+    if (exceptionDetails) fail(`page script failed: ${exceptionDetails.text} in ${expression}`);
+    return result.value;
+  };
+  // Counts of field pixels in a rectangle: all of them, and those not black.
+  const region = (x, y, w, h) => evaluate(`(() => {
+    const d = document.getElementById('canvas').getContext('2d').getImageData(${x}, ${y}, ${w}, ${h}).data;
+    let lit = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] || d[i + 1] || d[i + 2]) ++lit;
+    return { lit, all: d.length / 4 };
+  })()`);
+  const isDrawn = async (x, y, w, h) => (await region(x, y, w, h)).lit > 0;
+  const isBlack = async (x, y, w, h) => (await region(x, y, w, h)).lit === 0;
+  // The money bar's cells are 3 pixels apart from the bottom; lit ones are full blue.
+  const money = () => evaluate(`(() => {
+    const d = document.getElementById('canvas').getContext('2d').getImageData(5, 0, 1, 480).data;
+    let cells = 0;
+    for (let i = 0; i < 160; ++i) if (d[(479 - 3 * i) * 4 + 2] > 200) ++cells; else break;
+    return cells;
+  })()`);
+  const picture = async (name) => {
+    const { data } = await page('Page.captureScreenshot', { format: 'png' });
+    writeFileSync(join(outDir, `${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(data, 'base64'));
+  };
+
+  // Field coordinates to the page's, wherever and however large the canvas stands.
+  const canvasBox = () => evaluate(`(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top, scale: r.width / 640 };
+  })()`);
+  const at = (x, y) => ({ x: tab.box.x + (x + 0.5) * tab.box.scale, y: tab.box.y + (y + 0.5) * tab.box.scale });
+  // The game reads the buttons at frame boundaries, so a click holds for a few frames.
+  const click = async (x, y, button = 'left') => {
+    await page('Input.dispatchMouseEvent', { type: 'mouseMoved', ...at(x, y) });
+    await sleep(100);
+    await page('Input.dispatchMouseEvent', { type: 'mousePressed', ...at(x, y), button, clickCount: 1 });
+    await sleep(150);
+    await page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at(x, y), button, clickCount: 1 });
+    await sleep(150);
+  };
+  const moveTo = async (x, y) => {
+    await page('Input.dispatchMouseEvent', { type: 'mouseMoved', ...at(x, y) });
+    await sleep(150);
+  };
+  const press = async (key, code, keyCode) => {
+    const event = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
+    await page('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+    await sleep(150);
+    await page('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+    await sleep(150);
+  };
+  return Object.assign(tab, {
+    evaluate, region, isDrawn, isBlack, money, picture, canvasBox, at, click, moveTo, press,
+  });
+}
+
+// The layout's problems: a field under 55 % of the width, or beyond the screen, and any
+// two of the field, the shown buttons, the help and the best waves that overlap.
+function layoutProblems() {
+  const problems = [];
+  const box = (element) => element.getBoundingClientRect();
+  const canvas = box(document.getElementById('canvas'));
+  if (canvas.width < 0.55 * innerWidth && innerWidth > innerHeight)
+    problems.push(`the field takes ${canvas.width} of ${innerWidth} pixels`);
+  if (canvas.left < 0 || canvas.top < 0 || canvas.right > innerWidth || canvas.bottom > innerHeight)
+    problems.push('the field reaches beyond the screen');
+  const parts = [...document.querySelectorAll('#canvas, #buttons button, #help, #best')]
+    .filter((element) => element.getClientRects().length > 0);
+  for (let i = 0; i < parts.length; ++i) {
+    for (let j = i + 1; j < parts.length; ++j) {
+      const a = box(parts[i]);
+      const b = box(parts[j]);
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+        problems.push(`${parts[i].id} overlaps ${parts[j].id}`);
+    }
+  }
+  return problems;
+}
+
+// A phone held sideways, in a browser context of its own (its own storage and service
+// worker): touches play the game, the touch buttons stand for the keys, a finished game
+// is listed after a reload, and once loaded the page starts with no network.
+async function phoneJourney(cdp, address) {
+  const { browserContextId } = await cdp.send('Target.createBrowserContext');
+  const tab = await openTab(cdp, browserContextId);
+  const { page, evaluate, region, isDrawn, isBlack, money, picture, canvasBox, at } = tab;
+  const hold = (width, height, type) => page('Emulation.setDeviceMetricsOverride', {
+    width, height, deviceScaleFactor: 3, mobile: true,
+    screenOrientation: { type, angle: type.startsWith('landscape') ? 90 : 0 },
+  });
+  await hold(844, 390, 'landscapePrimary');
+  await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+  const touch = (type, points) => page('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map((p, id) => ({ ...p, id, radiusX: 2, radiusY: 2, force: 1 })),
+  });
+  const tap = async (point) => {
+    await touch('touchStart', [point]);
+    await sleep(80);
+    await touch('touchEnd', []);
+    await sleep(250);
+  };
+  const tapField = (x, y) => tap(at(x, y));
+  const longPress = async (x, y) => {
+    await touch('touchStart', [at(x, y)]);
+    await sleep(800);
+    await touch('touchEnd', []);
+    await sleep(250);
+  };
+  const twoFingerTap = async (x, y) => {
+    await touch('touchStart', [at(x, y), at(x + 40, y)]);
+    await sleep(80);
+    await touch('touchEnd', []);
+    await sleep(250);
+  };
+  // The touch button that holds the word in its text or label.
+  const button = (word) => evaluate(`(() => {
+    for (const b of document.querySelectorAll('button')) {
+      const r = b.getBoundingClientRect();
+      if ((b.textContent.includes('${word}') || (b.getAttribute('aria-label') || '').includes('${word}')) &&
+          r.width > 0 && r.height > 0) return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }
+    return null;
+  })()`);
+  const tapButton = async (word) => {
+    const point = await button(word);
+    if (!point) fail(`the phone's page has no ${word} button`);
+    await tap(point);
+  };
+  const checkLayout = async (how) => {
+    const found = await evaluate(`(${layoutProblems})()`);
+    if (found.length) fail(`held ${how}: ${found.join('; ')}`);
+  };
+  // The old page's first frame must not pass for the new one's.
+  const reload = async (what) => {
+    await evaluate('delete window.firstTitleFrameMs');
+    await page('Page.reload');
+    await waitFor(what, 20, () => evaluate('window.firstTitleFrameMs'));
+  };
+  const startsGame = async () => {
+    await tapField(320, 150);
+    await waitFor('the invaders after the opening descent', 10, async () =>
+      (await isBlack(560, 400, 60, 40)) && (await region(0, 0, 600, 400)).lit > 2000);
+  };
+
+  await page('Page.navigate', { url: address });
+  await waitFor('the first title frame on the phone', 20, () => evaluate('window.firstTitleFrameMs'));
+  tab.box = await canvasBox();
+  await picture('phone-sideways');
+  await checkLayout('sideways');
+  for (const word of ['Speed', 'Pause', 'Sound', 'End']) if (!(await button(word))) fail(`no ${word} button on the phone`);
+
+  // A tap starts a game; a tap on the GunTower's button and one on a free cell place it.
+  await startsGame();
+  await sleep(1500);
+  const cell = { x: 16 + 32 * 9, y: 412 };
+  if (!(await isBlack(cell.x, cell.y, 32, 32))) fail('the cell for the GunTower is not free on the phone');
+  const moneyBefore = await money();
+  await tapField(31, 464);
+  await tapField(cell.x + 16, 428);
+  await waitFor('the GunTower placed by touch', 5, () => isDrawn(cell.x, cell.y, 32, 32));
+  const moneyAfter = await money();
+  if (!(moneyAfter < moneyBefore)) fail(`by touch the money bar went from ${moneyBefore} to ${moneyAfter} cells`);
+  await longPress(500, 300);  // the new GunTower is selected: let it go
+  await picture('phone-guntower');
+
+  // A long press, and a tap with two fingers, cancel placing: a tap on a free cell then
+  // places nothing.
+  for (const [how, cancel] of [['a long press', longPress], ['a two-finger tap', twoFingerTap]]) {
+    const free = { x: 16 + 32 * 12, y: 412 };
+    await tapField(31, 464);
+    await cancel(500, 300);
+    const before = await money();
+    await tapField(free.x + 16, 428);
+    await sleep(300);
+    if (!(await isBlack(free.x, free.y, 32, 32)) || (await money()) < before)
+      fail(`${how} did not cancel placing the GunTower`);
+  }
+
+  // Pause shows the tally of waves alone; a second tap resumes.
+  await tapButton('Pause');
+  await waitFor('the pause screen on the phone', 5, async () =>
+    (await isBlack(0, 40, 640, 440)) && (await isDrawn(0, 0, 32, 32)));
+  await picture('phone-paused');
+  await tapButton('Pause');
+  await waitFor('the game to resume on the phone', 5, () => isDrawn(cell.x, cell.y, 32, 32));
+
+  // End finishes the game: after a reload it is the best of the page's best waves, in the
+  // words of vexmarch --scores.
+  await tapButton('End');
+  await waitFor('the game-over screen on the phone', 5, () => isBlack(0, 40, 640, 440));
+  await sleep(500);  // the record goes to the browser's storage
+  await reload('the title after the reload');
+  const today = await evaluate(`(() => {
+    const d = new Date();
+    return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
+  })()`);
+  const listed = await waitFor('the best waves on the page', 5, () =>
+    evaluate(`document.getElementById('best-list').textContent`));
+  if (!new RegExp(`^Best waves\\n 1\\. ${today}  wave [1-9][0-9]*$`).test(listed))
+    fail(`the page lists the best waves as ${JSON.stringify(listed)}`);
+  const storageLine = await evaluate(`document.getElementById('storage').hidden ? '' : document.getElementById('storage').textContent`);
+  if (storageLine) fail(`the page says: ${storageLine}`);
+
+  // Held upright, with the help open: nothing overlaps.
+  await hold(390, 844, 'portraitPrimary');
+  await sleep(300);
+  await tapButton('Help');
+  await sleep(300);
+  await picture('phone-upright');
+  await checkLayout('upright');
+  await tapButton('Help');
+  await hold(844, 390, 'landscapePrimary');
+  await sleep(300);
+  await tapButton('Help');
+  await sleep(300);
+  await picture('phone-sideways-help');
+  await checkLayout('sideways with the help open');
+
+  for (const fault of storageFaults) await storageFaultJourney(cdp, address, fault);
+
+  // Once loaded, the page keeps every file of its build in a cache of that build's own.
+  const kept = () => evaluate(`navigator.serviceWorker.ready
+    .then((r) => r.active.state === 'activated' && !!navigator.serviceWorker.controller)
+    .then((ready) => ready && caches.keys())`);
+  const builds = await waitFor('the page kept for playing offline', 20, kept);
+  if (builds.length !== 1 || !/^vexmarch-[0-9a-f]{16}$/.test(builds[0]))
+    fail(`the page is kept in the caches ${JSON.stringify(builds)}`);
+  // A new build (here its service worker with another cache name) replaces the cache.
+  const worker = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web', 'page', 'service_worker.js');
+  const thisBuild = readFileSync(worker, 'utf8');
+  const newBuild = 'vexmarch-0123456789abcdef';
+  try {
+    writeFileSync(worker, thisBuild.replace(builds[0], newBuild));
+    await reload('the title from a new build');
+    await waitFor('the old build\'s cache to go', 20, async () =>
+      JSON.stringify(await kept()) === JSON.stringify([newBuild]));
+  } finally {
+    writeFileSync(worker, thisBuild);
+  }
+
+  // And it starts with no network at all.
+  await page('Network.emulateNetworkConditions', {
+    offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
+  });
+  await stopServer();
+  await reload('the title with no network');
+  tab.box = await canvasBox();
+  await startsGame();
+  await picture('phone-offline');
+}
+
+// A browser that keeps nothing for the page, as a private window may, or that fails to
+// store the record once the game is over: the page says so in one line, the game
+// plays, and the finished game is still listed while the page is open.
+const storageFaults = [
+  { what: 'without storage', sayAtOnce: true,
+    script: `Object.defineProperty(window, 'indexedDB', {
+               get() { throw new DOMException('refused', 'SecurityError'); } });` },
+  { what: 'when storing fails', sayAtOnce: false,
+    script: `IDBObjectStore.prototype.put = () => {
+               throw new DOMException('full', 'QuotaExceededError');
+             };` },
+];
+async function storageFaultJourney(cdp, address, { what, sayAtOnce, script }) {
+  const { browserContextId } = await cdp.send('Target.createBrowserContext');
+  const tab = await openTab(cdp, browserContextId);
+  const { page, evaluate, region, isBlack, canvasBox, click, press } = tab;
+  await page('Page.addScriptToEvaluateOnNewDocument', { source: script });
+  await page('Page.navigate', { url: address });
+  await waitFor(`the first title frame ${what}`, 20, () => evaluate('window.firstTitleFrameMs'));
+  tab.box = await canvasBox();
+  const said = () => evaluate(
+    `document.getElementById('storage').hidden ? '' : document.getElementById('storage').textContent`);
+  if (Boolean(await said()) !== sayAtOnce) fail(`${what} the page says ${JSON.stringify(await said())} at first`);
+  await click(320, 150);
+  await waitFor(`the invaders ${what}`, 10, async () =>
+    (await isBlack(560, 400, 60, 40)) && (await region(0, 0, 600, 400)).lit > 2000);
+  await press('q', 'KeyQ', 81);
+  await waitFor(`the game-over screen ${what}`, 5, () => isBlack(0, 40, 640, 440));
+  await waitFor(`the finished game listed ${what}`, 5, () =>
+    evaluate(`/^Best waves\\n 1\\. /.test(document.getElementById('best-list').textContent)`));
+  const line = await waitFor(`the page to say the record is not stored ${what}`, 5, said);
+  if (line.includes('\n')) fail(`${what} the page says ${JSON.stringify(line)}`);
+  await cdp.send('Target.closeTarget', { targetId: tab.targetId });
+}
 
 async function main() {
   const address = await startServer();
@@ -55,75 +369,17 @@ async function main() {
   });
 
   await cdp.send('Target.setDiscoverTargets', { discover: true });
-  const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
-  const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
-  const page = (method, params) => cdp.send(method, params, sessionId);
-  for (const domain of ['Page', 'Runtime', 'Log', 'Network']) await page(`${domain}.enable`);
-  await page('Network.setCacheDisabled', { cacheDisabled: true });
-  await page('Page.addScriptToEvaluateOnNewDocument', { source: `(${watchFirstTitleFrame})()` });
-
-  const evaluate = async (expression) => {
-    const { result, exceptionDetails } = await page('Runtime.evaluate', {
-      expression, returnByValue: true, awaitPromise: true,
-    });
-    if (exceptionDetails) fail(`page script failed: ${exceptionDetails.text} in ${expression}`);
-    return result.value;
-  };
-  // Counts of field pixels in a rectangle: all of them, and those not black.
-  const region = (x, y, w, h) => evaluate(`(() => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(${x}, ${y}, ${w}, ${h}).data;
-    let lit = 0;
-    for (let i = 0; i < d.length; i += 4) if (d[i] || d[i + 1] || d[i + 2]) ++lit;
-    return { lit, all: d.length / 4 };
-  })()`);
-  const isDrawn = async (x, y, w, h) => (await region(x, y, w, h)).lit > 0;
-  const isBlack = async (x, y, w, h) => (await region(x, y, w, h)).lit === 0;
-  // The money bar's cells are 3 pixels apart from the bottom; lit ones are full blue.
-  const money = () => evaluate(`(() => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(5, 0, 1, 480).data;
-    let cells = 0;
-    for (let i = 0; i < 160; ++i) if (d[(479 - 3 * i) * 4 + 2] > 200) ++cells; else break;
-    return cells;
-  })()`);
-  let shot = 0;
-  const picture = async (name) => {
-    const { data } = await page('Page.captureScreenshot', { format: 'png' });
-    writeFileSync(join(outDir, `${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(data, 'base64'));
-  };
-
-  // Field coordinates to the page's, wherever and however large the canvas stands.
-  const canvasBox = () => evaluate(`(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { x: r.left, y: r.top, scale: r.width / 640 };
-  })()`);
+  const tab = await openTab(cdp);
+  const {
+    page, evaluate, region, isDrawn, isBlack, money, picture, canvasBox, at, click, moveTo, press,
+  } = tab;
   let box = null;
-  const at = (x, y) => ({ x: box.x + (x + 0.5) * box.scale, y: box.y + (y + 0.5) * box.scale });
-  // The game reads the buttons at frame boundaries, so a click holds for a few frames.
-  const click = async (x, y, button = 'left') => {
-    await page('Input.dispatchMouseEvent', { type: 'mouseMoved', ...at(x, y) });
-    await sleep(100);
-    await page('Input.dispatchMouseEvent', { type: 'mousePressed', ...at(x, y), button, clickCount: 1 });
-    await sleep(150);
-    await page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at(x, y), button, clickCount: 1 });
-    await sleep(150);
-  };
-  const moveTo = async (x, y) => {
-    await page('Input.dispatchMouseEvent', { type: 'mouseMoved', ...at(x, y) });
-    await sleep(150);
-  };
-  const press = async (key, code, keyCode) => {
-    const event = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
-    await page('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
-    await sleep(150);
-    await page('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
-    await sleep(150);
-  };
 
   await page('Page.navigate', { url: address });
   const firstFrame = await waitFor('the first title frame', 20, () => evaluate('window.firstTitleFrameMs'));
   const pageBytes = downloaded;  // the game starts only once all of its data is in
   await picture('title');
-  box = await canvasBox();
+  box = tab.box = await canvasBox();
   if (box.scale < 1 || box.scale !== Math.floor(box.scale))
     fail(`the canvas is scaled by ${box.scale}, not a whole multiple`);
   if (!(await isDrawn(0, 0, 251, 246)) || !(await isDrawn(560, 400, 80, 80)))
@@ -178,6 +434,15 @@ async function main() {
   await picture('left');
   await evaluate(`document.getElementById('again').click()`);
   await waitFor('the title after playing again', 20, () => evaluate('window.firstTitleFrameMs'));
+
+  // The browser can install the page: its manifest, icons and service worker will do.
+  await waitFor('the page kept for playing offline', 20, () => evaluate(
+    `navigator.serviceWorker.ready.then((r) => r.active.state === 'activated')`));
+  const { installabilityErrors } = await page('Page.getInstallabilityErrors');
+  if (installabilityErrors.length)
+    fail(`the page cannot be installed: ${installabilityErrors.map((e) => e.errorId).join(', ')}`);
+
+  await phoneJourney(cdp, address);
 
   if (problems.length) fail(`the page had problems:\n  ${problems.join('\n  ')}`);
   console.log(`web journey: passed; first title frame ${firstFrame.toFixed(0)} ms after navigation, ` +

@@ -24,6 +24,8 @@ async function main() {
     const page = (method, params) => cdp.send(method, params, sessionId);
     for (const domain of ['Page', 'Runtime', 'Network']) await page(`${domain}.enable`);
     await page('Network.setCacheDisabled', { cacheDisabled: true });
+    // Every load measured as a first visit, not from the copy the page keeps for offline.
+    await page('Network.setBypassServiceWorker', { bypass: true });
     return { targetId, sessionId, page };
   };
   let bytes = 0;

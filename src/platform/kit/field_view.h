@@ -35,3 +35,14 @@ constexpr int fieldX(const FieldView& view, int windowX) {
 constexpr int fieldY(const FieldView& view, int windowY) {
   return floorDivide(windowY - view.top, view.scale);
 }
+
+// A window pixel on the black borders: inside the window but outside the field. Nothing
+// there reaches the game, neither a press nor the pointer's position.
+constexpr bool onBorders(const FieldView& view, int windowWidth, int windowHeight, int windowX,
+                         int windowY) {
+  const bool inWindow =
+      windowX >= 0 && windowY >= 0 && windowX < windowWidth && windowY < windowHeight;
+  const int x = fieldX(view, windowX);
+  const int y = fieldY(view, windowY);
+  return inWindow && (x < 0 || y < 0 || x >= kFieldWidth || y >= kFieldHeight);
+}

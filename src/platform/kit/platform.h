@@ -62,6 +62,10 @@ void destroySoundSample(SoundSample* sample);
 // Beyond the kit: the real game adds each finished game to the player's record of best
 // waves (see best_waves.h); the headless platform writes nothing.
 void recordFinishedGame(int wave);
+// Called once a finished game went to the record (on the desktop from the record's own
+// thread), in the system's form beside gamePath: in a browser page the page keeps the
+// record in the browser's storage and lists it again; on the desktop it is on disk.
+void bestWavesWritten();
 
 // Beyond the kit: how the 640 by 480 field is shown. The entry point sets the choice
 // before openWindow; the player may switch full screen while playing (F11, Alt+Enter),

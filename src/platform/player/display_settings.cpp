@@ -8,6 +8,7 @@ namespace {
 
 constexpr size_t kMaxSettingsBytes = 4096;
 constexpr const char* kSettingsFile = "display";
+constexpr int kLockWaitMilliseconds = 1000;
 
 std::string_view trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -37,7 +38,8 @@ bool parseDisplaySettings(const std::string& text, DisplayChoice& choice, std::s
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos ||
         !parseSetting(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)), read)) {
-      reason = "line " + std::to_string(number) + " is not a setting: '" + std::string(line) + "'";
+      reason =
+          "line " + std::to_string(number) + " is not a setting: '" + printableBytes(line) + "'";
       return false;
     }
   }
@@ -52,8 +54,10 @@ std::string formatDisplaySettings(const DisplayChoice& choice) {
 }
 
 std::string displaySettingsPath() {
-  const std::string folder = userFolder("XDG_CONFIG_HOME", ".config");
-  return folder.empty() ? folder : folder + "/" + kSettingsFile;
+  std::string folder;
+  std::string reason;
+  return userFolder("XDG_CONFIG_HOME", ".config", folder, reason) ? folder + "/" + kSettingsFile
+                                                                  : folder;
 }
 
 DisplayChoice loadDisplayChoice(const std::string& path) {
@@ -62,27 +66,39 @@ DisplayChoice loadDisplayChoice(const std::string& path) {
   std::string text;
   std::string reason;
   bool missing = false;
-  if (!readTextFile(path, kMaxSettingsBytes, text, missing, reason)) {
+  if (!readWholeFile(path, kMaxSettingsBytes, text, missing, reason)) {
     if (!missing)
-      std::fprintf(stderr, "vexmarch: %s: %s; the display starts as the default\n", path.c_str(),
-                   reason.c_str());
+      std::fprintf(stderr, "vexmarch: %s: %s; the display starts as the default\n",
+                   printableBytes(path).c_str(), reason.c_str());
     return choice;
   }
   if (!parseDisplaySettings(text, choice, reason))
-    std::fprintf(stderr, "vexmarch: %s: %s; the display starts as the default\n", path.c_str(),
-                 reason.c_str());
+    std::fprintf(stderr, "vexmarch: %s: %s; the display starts as the default\n",
+                 printableBytes(path).c_str(), reason.c_str());
   return choice;
 }
 
 bool saveDisplayChoice(const std::string& path, const DisplayChoice& choice) {
   std::string reason;
+  if (path.empty()) {
+    std::string folder;
+    userFolder("XDG_CONFIG_HOME", ".config", folder, reason);
+    std::fprintf(stderr, "vexmarch: cannot remember the display choice: %s\n", reason.c_str());
+    return false;
+  }
+  FileLock lock;
   const size_t slash = path.rfind('/');
-  const bool saved = !path.empty() && slash != std::string::npos &&
-                     makeFolders(path.substr(0, slash), reason) &&
-                     replaceFile(path, formatDisplaySettings(choice), reason);
+  bool saved = slash != std::string::npos && makeFolders(path.substr(0, slash), reason);
+  // A game that closes at the same moment saves next; the choice is only a convenience.
+  saved = saved && lockFile(path, kLockWaitMilliseconds, lock, reason) == LockResult::Locked;
+  if (saved && fileIsReadOnly(path)) {
+    saved = false;
+    reason = "it is read-only";
+  }
+  saved = saved && replaceFile(path, formatDisplaySettings(choice), reason);
+  unlockFile(lock);
   if (!saved)
     std::fprintf(stderr, "vexmarch: cannot remember the display choice in %s: %s\n",
-                 path.empty() ? "a settings folder" : path.c_str(),
-                 path.empty() ? "neither XDG_CONFIG_HOME nor HOME is set" : reason.c_str());
+                 printableBytes(path).c_str(), reason.c_str());
   return saved;
 }

@@ -1,30 +1,50 @@
+// The real game's record of finished games, read and written beside the game-over
+// screen so that a long record or another game holding its lock never stops the screen.
+#include <SDL.h>
+
 #include <cstdio>
-#include <ctime>
 #include <string>
+#include <vector>
 
 #include "kit/platform.h"
 #include "player/best_waves.h"
+#include "player/user_files.h"
+#include "sdl/window.h"
 
 namespace {
 
-// Today's date on the player's clock; empty if the clock cannot say.
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (now == static_cast<std::time_t>(-1) || !localtime_r(&now, &local)) return {};
-  char date[16];
-  return std::strftime(date, sizeof date, "%Y-%m-%d", &local) == 10 ? date : std::string();
+struct PendingGame {
+  std::string date;  // empty when the clock gives none
+  int wave = 0;
+};
+
+PendingGame pending;
+SDL_Thread* recorder = nullptr;
+
+int recordPending(void*) {
+  std::vector<std::string> messages;
+  if (pending.date.empty()) {
+    messages.push_back("vexmarch: the game is not recorded: the system clock gives no date");
+  } else {
+    recordGame(bestWavesPath(), {.date = pending.date, .waves = wavesReached(pending.wave)},
+               messages);
+  }
+  for (const std::string& line : messages) std::fprintf(stderr, "%s\n", line.c_str());
+  bestWavesWritten();
+  return 0;
 }
 
 }  // namespace
 
+// Where threads are missing (a page without them) the record is written at once.
 void recordFinishedGame(int wave) {
-  const std::string date = today();
-  std::string message;
-  if (date.empty()) {
-    message = "vexmarch: the game is not recorded: the system clock gives no date";
-  } else {
-    recordGame(bestWavesPath(), {.date = date, .wave = wave}, message);
-  }
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  finishRecordingGame();
+  pending = {.date = todaysDate(), .wave = wave};
+  recorder = SDL_CreateThread(recordPending, "vexmarch record", nullptr);
+  if (!recorder) recordPending(nullptr);
+}
+
+void finishRecordingGame() {
+  if (recorder) SDL_WaitThread(recorder, nullptr);
+  recorder = nullptr;
 }

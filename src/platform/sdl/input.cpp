@@ -7,6 +7,8 @@ InputSnapshot snapshot;
 // Buttons and keys pressed since the last snapshot. A quick click or tap is pressed and
 // let go between two snapshots; it still reads as down for one frame.
 InputSnapshot pressedSince;
+// Buttons pressed on the black borders: the game sees neither them nor their release.
+Uint32 pressedOnBorders = 0;
 
 // Inside the window SDL reports the client position; outside it would stick at the edge,
 // so there the desktop position is taken relative to the window.
@@ -25,25 +27,38 @@ SDL_Point windowPosition() {
   return {point.x - windowX, point.y - windowY};
 }
 
-SDL_Point cursorPosition() { return fieldPoint(windowPosition()); }
-
 }  // namespace
 
 void notePress(const SDL_Event& event) {
-  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
-    pressedSince.left = true;
-  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_RIGHT)
-    pressedSince.right = true;
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    if (onFieldBorders({event.button.x, event.button.y})) {
+      pressedOnBorders |= SDL_BUTTON(event.button.button);
+      return;
+    }
+    if (event.button.button == SDL_BUTTON_LEFT) pressedSince.left = true;
+    if (event.button.button == SDL_BUTTON_RIGHT) pressedSince.right = true;
+    return;
+  }
   if (event.type != SDL_KEYDOWN) return;
   for (size_t i = 0; i < kKeys.size(); ++i)
     if (event.key.keysym.scancode == scancodeOf(kKeys[i].code)) pressedSince.keys[i] = true;
 }
 
-// The buttons are those of the device, wherever the pointer is.
+// The buttons are those of the device, wherever the pointer is, except those pressed on
+// the borders; the device may show a press before its event arrives, so a button that
+// is new since the last snapshot with the pointer on the borders is theirs too. There
+// the game keeps the last position inside the field.
 void takeInputSnapshot() {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  const Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
-  snapshot.cursor = cursorPosition();
+  const Uint32 device = SDL_GetGlobalMouseState(nullptr, nullptr);
+  const SDL_Point point = windowPosition();
+  const bool onBorders = onFieldBorders(point);
+  const Uint32 wasDown =
+      (snapshot.left ? SDL_BUTTON_LMASK : 0u) | (snapshot.right ? SDL_BUTTON_RMASK : 0u);
+  pressedOnBorders &= device;
+  if (onBorders) pressedOnBorders |= device & ~wasDown;
+  const Uint32 buttons = device & ~pressedOnBorders;
+  if (!onBorders) snapshot.cursor = fieldPoint(point);
   snapshot.left = (buttons & SDL_BUTTON_LMASK) != 0 || pressedSince.left;
   snapshot.right = (buttons & SDL_BUTTON_RMASK) != 0 || pressedSince.right;
   for (size_t i = 0; i < kKeys.size(); ++i)

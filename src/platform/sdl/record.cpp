@@ -1,17 +1,15 @@
 // The input recording: with VEXMARCH_RECORD naming a file, every input snapshot the game
 // reads is written there as a vexmarch-sim script, so a real session replays in the
 // runner frame for frame. Without it nothing is opened and a frame costs one test.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "kit/recording.h"
+#include "player/user_files.h"
 #include "sdl/window.h"
 
 namespace {
@@ -24,9 +22,9 @@ struct FrameText {
   size_t used = 0;
 };
 
-int file = -1;
+OutputFile file;
 const char* filePath = nullptr;
-off_t whole = 0;           // bytes of the file that end with a whole frame
+std::uint64_t whole = 0;   // bytes of the file that end with a whole frame
 InputSnapshot written;     // the input as the script stands so far
 long presented = 0;        // every presented frame, also after a quit request
 long unchanged = 0;        // frames presented since the last `frames` line
@@ -56,26 +54,23 @@ void addChanges(FrameText& out, const InputSnapshot& from, const InputSnapshot& 
 
 // Gives up the recording at its first failed write, cut back to its last whole frame so
 // that it still replays as far as it got.
-void stopOnFailure(int error) {
-  const bool cut = ftruncate(file, whole) == 0;
+void stopOnFailure(const std::string& reason) {
+  const bool cut = cutOutputFile(file, whole);
   std::fprintf(stderr, "vexmarch: the input recording %s stops after %ld frames%s: %s\n",
-               filePath, presented, cut ? "" : ", its last line cut", std::strerror(error));
-  close(file);
-  file = -1;
+               printableBytes(filePath).c_str(), presented, cut ? "" : ", its last line cut",
+               reason.c_str());
+  std::string ignored;
+  closeOutputFile(file, ignored);
 }
 
 // Each frame's lines go out at once, so a game that is killed leaves whole lines.
 void writeOut(const FrameText& out) {
-  for (size_t done = 0; done < out.used;) {
-    const ssize_t n = write(file, out.text + done, out.used - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      stopOnFailure(n < 0 ? errno : ENOSPC);
-      return;
-    }
-    done += static_cast<size_t>(n);
+  std::string reason;
+  if (!writeOutputFile(file, out.text, out.used, reason)) {
+    stopOnFailure(reason);
+    return;
   }
-  whole += static_cast<off_t>(out.used);
+  whole += out.used;
 }
 
 bool sameInput(const InputSnapshot& a, const InputSnapshot& b) {
@@ -89,10 +84,10 @@ bool sameInput(const InputSnapshot& a, const InputSnapshot& b) {
 void startRecording() {
   const char* path = std::getenv("VEXMARCH_RECORD");
   if (!path || !*path) return;
-  file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file < 0) {
-    std::fprintf(stderr, "vexmarch: cannot record the input to %s: %s\n", path,
-                 std::strerror(errno));
+  std::string reason;
+  if (!createOutputFile(path, file, reason)) {
+    std::fprintf(stderr, "vexmarch: cannot record the input to %s: %s\n",
+                 printableBytes(path).c_str(), reason.c_str());
     return;
   }
   filePath = path;
@@ -104,7 +99,7 @@ void startRecording() {
 }
 
 void recordFrame(bool quitRequested) {
-  if (file < 0) return;
+  if (file.handle < 0) return;
   ++presented;
   if (quitWritten) return;
   ++unchanged;
@@ -123,15 +118,15 @@ void recordFrame(bool quitRequested) {
 }
 
 void stopRecording() {
-  if (file < 0) return;
+  if (file.handle < 0) return;
   FrameText out;
   // The game ended by itself before presenting one more frame; a count it never reaches
   // lets the replay end the same way.
   if (!quitWritten) add(out, "frames %ld\n", unchanged + 1);
   add(out, "%s%ld frames\n", kRecordingTrailer, presented);
   writeOut(out);
-  if (file >= 0 && close(file) != 0)
-    std::fprintf(stderr, "vexmarch: the input recording %s is incomplete: %s\n", filePath,
-                 std::strerror(errno));
-  file = -1;
+  std::string reason;
+  if (file.handle >= 0 && !closeOutputFile(file, reason))
+    std::fprintf(stderr, "vexmarch: the input recording %s is incomplete: %s\n",
+                 printableBytes(filePath).c_str(), reason.c_str());
 }

@@ -53,3 +53,6 @@ void openDocument(const char* path, bool) {
   }).detach();
   SDL_Delay(kDocumentHandOverMs);
 }
+
+// replaceFile has already flushed the record to disk.
+void bestWavesWritten() {}

@@ -201,6 +201,14 @@ SDL_Point fieldPoint(SDL_Point windowPoint) {
   return {fieldX(view, windowPoint.x), fieldY(view, windowPoint.y)};
 }
 
+bool onFieldBorders(SDL_Point windowPoint) {
+  if (!openGameWindow) return false;
+  int width = kFieldWidth;
+  int height = kFieldHeight;
+  SDL_GetWindowSizeInPixels(openGameWindow->window, &width, &height);
+  return onBorders(openGameWindow->view, width, height, windowPoint.x, windowPoint.y);
+}
+
 void setDisplayChoice(const DisplayChoice& wanted) { choice = wanted; }
 
 DisplayChoice displayChoice() { return choice; }
@@ -305,6 +313,7 @@ bool quitRequested(GameWindow* window) { return window->quit; }
 
 void destroyGameWindow(GameWindow* window) {
   stopRecording();
+  finishRecordingGame();
   if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
   [[maybe_unused]] const bool opened = window->renderer != nullptr;
   closeWindow(window);

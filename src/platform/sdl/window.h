@@ -49,6 +49,11 @@ void startRecording();
 void recordFrame(bool quitRequested);  // after every presented frame's snapshot
 void stopRecording();
 
+// Waits until the finished game being added to the record is written (finished_game.cpp).
+void finishRecordingGame();
+
 // The field pixel under a point of the window's client area, wherever the scaled field
 // lies in it; the borders around the field lie outside 0..639 and 0..479.
 SDL_Point fieldPoint(SDL_Point windowPoint);
+// True on the black borders around the scaled field, inside the window.
+bool onFieldBorders(SDL_Point windowPoint);
