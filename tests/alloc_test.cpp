@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
-#include <vector>
 
 #include "base/base.h"
+#include "base/tables.h"
 #include "fleet/fleet.h"
 #include "test_support.h"
 #include "weapons/weapons.h"
@@ -38,28 +38,17 @@ constexpr BuildingType kRow[] = {BuildingType::GunTower, BuildingType::Tank,
                                  BuildingType::Launcher, BuildingType::PowerStation,
                                  BuildingType::Truck,    BuildingType::Mine};
 
-// Each type's panel, bought round and round until its ten entries are full.
-std::vector<UpgradeId> panelOf(BuildingType type) {
-  using enum UpgradeId;
-  switch (type) {
-    case BuildingType::GunTower: return {Damage, Reload};
-    case BuildingType::Mine: return {Drill, Bunker};
-    case BuildingType::Launcher: return {Damage, Reload, Radius};
-    case BuildingType::Tank: return {Damage, Reload, Range, Freeze};
-    case BuildingType::PowerStation: return {Damage, Reload, Range, Time};
-    default: return {Reload, Time, Radius};
-  }
-}
-
 void buildFullBase() {
   for (int cell = 0; cell < 19; ++cell) {
     const BuildingType type = kRow[cell % 6];
     placeBuilding(16.0f + 32.0f * static_cast<float>(cell), type);
     game.selectedSlot = static_cast<uint8_t>(cell);
-    const std::vector<UpgradeId> panel = panelOf(type);
+    // Each type's panel, bought round and round until its ten entries are full.
+    const base::Panel& panel = base::panelOf(type);
+    const int upgrades = panel.buttons - 1;
     for (int i = 0; i < kUpgradeEntries; ++i) {
       game.money = kMoneyCap;
-      buyUpgrade(panel[i % panel.size()]);
+      buyUpgrade(panel.upgrades[i % upgrades]);
     }
   }
   game.research.fill(1);

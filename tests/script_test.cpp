@@ -7,6 +7,7 @@
 
 #include "sim/dump.h"
 #include "sim/script.h"
+#include "sim/state_fields.h"
 
 namespace {
 
@@ -55,15 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"press left", {.op = Op::Press, .a = -1}},
         GoodLine{"release right", {.op = Op::Release, .a = -2}},
         GoodLine{"press s", {.op = Op::Press, .a = 43}},
-        GoodLine{"set descentFrames 0", {.op = Op::Set, .field = Field::DescentFrames}},
+        GoodLine{"press escape", {.op = Op::Press, .a = 24}},
+        GoodLine{"release space", {.op = Op::Release, .a = 4}},
+        GoodLine{"release q", {.op = Op::Release, .a = 41}},
+        // The last value of each enum and of the building slots.
+        GoodLine{"set placeType 6", {.op = Op::Set, .a = 6, .field = findField("placeType")}},
+        GoodLine{"set uiMode 2", {.op = Op::Set, .a = 2, .field = findField("uiMode")}},
+        GoodLine{"set selectedSlot 31", {.op = Op::Set, .a = 31, .field = findField("selectedSlot")}},
+        GoodLine{"set descentFrames 0", {.op = Op::Set, .field = findField("descentFrames")}},
         GoodLine{"set descentFrames 2147483647",
-                 {.op = Op::Set, .a = 2147483647, .field = Field::DescentFrames}},
-        GoodLine{"set money 65535", {.op = Op::Set, .a = 65535, .field = Field::Money}},
+                 {.op = Op::Set, .a = 2147483647, .field = findField("descentFrames")}},
+        GoodLine{"set money 65535", {.op = Op::Set, .a = 65535, .field = findField("money")}},
         GoodLine{"set research 5 255",
-                 {.op = Op::Set, .a = 5, .b = 255, .field = Field::Research}},
-        GoodLine{"set fleetDx -3.5", {.op = Op::Set, .field = Field::FleetDx, .value = -3.5f}},
+                 {.op = Op::Set, .a = 5, .b = 255, .field = findField("research")}},
+        GoodLine{"set fleetDx -3.5", {.op = Op::Set, .field = findField("fleetDx"), .value = -3.5f}},
         GoodLine{"set placeX 3.4028235e38",
-                 {.op = Op::Set, .field = Field::PlaceX, .value = 3.4028235e38f}},
+                 {.op = Op::Set, .field = findField("placeX"), .value = 3.4028235e38f}},
         GoodLine{"\t mouse  7\t8 \r", {.op = Op::Mouse, .a = 7, .b = 8}}));
 
 struct BadScript {
@@ -97,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"set nextFleetDx infinity",
                   "script line 1: value 'infinity' does not fit nextFleetDx"},
         BadScript{"set nextFleetDy 1e39", "script line 1: value '1e39' does not fit nextFleetDy"},
+        // One past the last building type, UI mode, building slot and research item.
+        BadScript{"set placeType 7", "script line 1: value '7' does not fit placeType"},
+        BadScript{"set uiMode 3", "script line 1: value '3' does not fit uiMode"},
+        BadScript{"set selectedSlot 32", "script line 1: value '32' does not fit selectedSlot"},
+        BadScript{"set research 6 1", "script line 1: research index '6' is not 0..5"},
+        BadScript{"set research 0 256", "script line 1: value '256' does not fit research"},
+        BadScript{"set research 1", "script line 1: set research takes an index and a value"},
         // Bytes a terminal would act on come back as escapes.
         BadScript{"dump\n\x1b]2;owned\x07\n",
                   "script line 2: unknown command '\\x1b]2;owned\\x07'"},

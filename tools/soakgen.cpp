@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "base/tables.h"
+
 namespace {
 
 constexpr long kDefaultFrames = 200000;
 
-// The soak's own dice (splitmix64), so the script depends on nothing but this file.
+// The soak's own dice (splitmix64), so the script never depends on the game's random source.
 class Dice {
  public:
   int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
@@ -36,64 +38,52 @@ class Dice {
   uint64_t state = 0x5645584d41524348ull;
 };
 
-enum class Type { None, GunTower, Mine, Launcher, Tank, PowerStation, Truck };
-
+// What the player needs of a type, from the game's own tables: a type added to the game
+// is bought, placed, upgraded and sold here too.
 struct Kind {
-  Type type;
   int price;
   int barPosition;     // of its build button
   int upgradeButtons;  // panel positions before the sell button
-  int quickerButton;   // the panel position that shortens its reload
+  int quickerButton;   // the panel position that shortens its reload (its first upgrade if none)
 };
 
-constexpr std::array<Kind, 7> kKinds{{
-    {.type = Type::None, .price = 0, .barPosition = -1, .upgradeButtons = 0, .quickerButton = -1},
-    {.type = Type::GunTower, .price = 3, .barPosition = 0, .upgradeButtons = 2, .quickerButton = 1},
-    {.type = Type::Mine, .price = 4, .barPosition = 1, .upgradeButtons = 2, .quickerButton = 0},
-    {.type = Type::Launcher, .price = 5, .barPosition = 2, .upgradeButtons = 3, .quickerButton = 1},
-    {.type = Type::Tank, .price = 6, .barPosition = 3, .upgradeButtons = 4, .quickerButton = 1},
-    {.type = Type::PowerStation, .price = 10, .barPosition = 5, .upgradeButtons = 4,
-     .quickerButton = 1},
-    {.type = Type::Truck, .price = 7, .barPosition = 4, .upgradeButtons = 3, .quickerButton = 0},
-}};
-
-constexpr bool kindRowsInOrder() {
-  for (size_t i = 0; i < kKinds.size(); ++i)
-    if (static_cast<size_t>(kKinds[i].type) != i) return false;
-  return true;
+constexpr Kind kindOf(BuildingType type) {
+  const base::Panel& panel = base::panelOf(type);
+  Kind kind{.price = base::kindOf(type).price,
+            .barPosition = base::kindOf(type).barPosition,
+            .upgradeButtons = panel.buttons - 1,
+            .quickerButton = 0};
+  for (int n = kind.upgradeButtons - 1; n >= 0; --n)
+    if (panel.upgrades[n] == UpgradeId::Reload || panel.upgrades[n] == UpgradeId::Drill)
+      kind.quickerButton = n;
+  return kind;
 }
-static_assert(kindRowsInOrder(), "kind row i must be type i");
 
-constexpr int kTypes = 6;
-constexpr int kSlots = 32;
+constexpr int kTypes = kBuildingTypes - 1;  // None is never bought
+constexpr int kSlots = kBuildingSlots;
 constexpr int kCells = 19;
-constexpr int kFirstCell = 16;
-constexpr int kCellWidth = 32;
-constexpr int kBuildingTop = 412;
-constexpr int kBuildingBottom = 444;
-constexpr int kBarTop = 448;
-constexpr int kBarBottom = 480;
-constexpr int kBarPositions = 6;
-constexpr int kResearchItems = 6;
-constexpr int kResearchPrice = 160;
-constexpr int kMoneyCap = 160;
-constexpr int kFullLives = 20;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+constexpr int kFirstCell = static_cast<int>(kFirstCellX);
+constexpr int kCellSize = static_cast<int>(kCellWidth);
+constexpr int kBoxTop = static_cast<int>(kBuildingTop);  // a building's box, edges included
+constexpr int kBoxBottom = static_cast<int>(kGroundTop);
+constexpr int kBarTop = static_cast<int>(base::kBarTop);
+constexpr int kBarBottom = static_cast<int>(base::kBarBottom);
+constexpr int kBarPositions = static_cast<int>(base::kBuildBarPositions.size());
+constexpr int kResearchPrice = base::kResearchPrice;
+constexpr int kFullLives = kNewGameStart.lives;
 constexpr int kTitlePlayBottom = 307;  // a click above y 308 on the title plays a game
 constexpr int kPanelClicksMax = 6;
-constexpr int kUpgradeEntries = 10;
 
-int barLeft(int n) { return 15 + 48 * n; }
-int barRight(int n) { return 47 + 50 * n; }
-int researchLeft(int n) { return 590 - 48 * n; }
-int researchRight(int n) { return 622 - 50 * n; }
-int cellLeft(int cell) { return kFirstCell + kCellWidth * cell; }
+int barLeft(int n) { return static_cast<int>(base::kBuildBarPositions[n].hitLeft); }
+int barRight(int n) { return static_cast<int>(base::kBuildBarPositions[n].hitRight); }
+int researchLeft(int n) { return static_cast<int>(base::kResearchBarPositions[n].hitLeft); }
+int researchRight(int n) { return static_cast<int>(base::kResearchBarPositions[n].hitRight); }
+int cellLeft(int cell) { return kFirstCell + kCellSize * cell; }
 
 // A building as the script believes it stands.
 struct Standing {
   int cell = -1;  // -1: free slot
-  Type type = Type::None;
+  BuildingType type = BuildingType::None;
 };
 
 // Plays whole games into a script, keeping what it believes of the running game: the
@@ -162,8 +152,8 @@ class Player {
   // High on the screen: on the title a click plays a game, on the game-over screen it
   // closes it, and in an idle or paused game it does nothing.
   void clickHigh() { click(anyX(), dice.between(0, kTitlePlayBottom)); }
-  int anyX() { return dice.between(0, kScreenWidth - 1); }
-  int anyY() { return dice.between(0, kScreenHeight - 1); }
+  int anyX() { return dice.between(0, kFieldWidth - 1); }
+  int anyY() { return dice.between(0, kFieldHeight - 1); }
   void cancel() { click(anyX(), anyY(), "right"); }
   void maybeDump() {
     if (frames - lastDump < dumpGap) return;
@@ -233,11 +223,11 @@ class Player {
   }
 
   // The type bought next: often the one placed least so far, so every type stands.
-  Type chooseType() {
-    if (dice.percent(50)) return static_cast<Type>(dice.between(1, kTypes));
-    Type least = Type::GunTower;
+  BuildingType chooseType() {
+    if (dice.percent(50)) return static_cast<BuildingType>(dice.between(1, kTypes));
+    BuildingType least = BuildingType::GunTower;
     for (int t = 1; t <= kTypes; ++t)
-      if (placed[t] < placed[static_cast<int>(least)]) least = static_cast<Type>(t);
+      if (placed[t] < placed[static_cast<int>(least)]) least = static_cast<BuildingType>(t);
     return least;
   }
 
@@ -256,7 +246,7 @@ class Player {
   // A mouse x that snaps to the cell: the first and last cells reach the screen's edges.
   int snapX(int cell) {
     const int lo = cell == 0 ? 0 : cellLeft(cell);
-    const int hi = cell == kCells - 1 ? kScreenWidth - 1 : cellLeft(cell) + kCellWidth - 1;
+    const int hi = cell == kCells - 1 ? kFieldWidth - 1 : cellLeft(cell) + kCellSize - 1;
     return dice.between(lo, hi);
   }
 
@@ -266,10 +256,10 @@ class Player {
 
   void build() { build(chooseType()); }
 
-  void build(Type type) {
+  void build(BuildingType type) {
     const std::vector<int> free = cells(false);
     if (free.empty()) return sell();
-    const Kind& kind = kKinds[static_cast<int>(type)];
+    const Kind kind = kindOf(type);
     const int count = dice.between(1, std::min<int>(3, static_cast<int>(free.size())));
     // Sometimes exactly enough, so the last placement ends placing for want of money.
     const int needed = kind.price * count;
@@ -290,7 +280,7 @@ class Player {
     cancel();
   }
 
-  void standUp(int cell, Type type) {
+  void standUp(int cell, BuildingType type) {
     for (Standing& s : slots)
       if (s.cell < 0) {
         s = {.cell = cell, .type = type};
@@ -301,10 +291,10 @@ class Player {
 
   // The slot that a click at (x, y) selects: the lowest one whose box holds the mouse.
   int slotAt(int x, int y) const {
-    if (y < kBuildingTop || y > kBuildingBottom) return -1;
+    if (y < kBoxTop || y > kBoxBottom) return -1;
     for (int i = 0; i < kSlots; ++i) {
       const int left = slots[i].cell < 0 ? -1 : cellLeft(slots[i].cell);
-      if (left >= 0 && x >= left && x <= left + kCellWidth) return i;
+      if (left >= 0 && x >= left && x <= left + kCellSize) return i;
     }
     return -1;
   }
@@ -318,9 +308,9 @@ class Player {
   int select(int cell) {
     const int left = cellLeft(cell);
     // Mostly inside the box, now and then on an edge shared with a neighbour.
-    const int x = dice.percent(90) ? dice.between(left + 1, left + kCellWidth - 1)
-                                   : (dice.percent(50) ? left : left + kCellWidth);
-    const int y = dice.between(kBuildingTop, kBuildingBottom);
+    const int x = dice.percent(90) ? dice.between(left + 1, left + kCellSize - 1)
+                                   : (dice.percent(50) ? left : left + kCellSize);
+    const int y = dice.between(kBoxTop, kBoxBottom);
     click(x, y);
     return slotAt(x, y);
   }
@@ -332,7 +322,7 @@ class Player {
     const bool fill = dice.percent(15);  // buy until the ten entries are full and past
     const int clicks = fill ? kUpgradeEntries + 2 : dice.between(1, kPanelClicksMax);
     for (int i = 0; i < clicks; ++i) {
-      const Kind& kind = kKinds[static_cast<int>(slots[slot].type)];
+      const Kind kind = kindOf(slots[slot].type);
       const int roll = dice.below(100);
       if (fill || roll < 40)
         set("money", dice.between(fill ? kUpgradeEntries : 0, kMoneyCap));
@@ -359,8 +349,8 @@ class Player {
       clickResearch(dice.between(researchLeft(item), researchRight(item)));
       researched[item] = true;
     }
-    constexpr std::array<Type, 4> kShooters = {Type::GunTower, Type::Truck, Type::Launcher,
-                                               Type::Tank};
+    constexpr std::array<BuildingType, 4> kShooters = {BuildingType::GunTower, BuildingType::Truck,
+                                                       BuildingType::Launcher, BuildingType::Tank};
     while (!cells(false).empty()) build(kShooters[dice.below(kShooters.size())]);
     for (const Standing& standing : slots) {
       if (standing.cell < 0 || dice.percent(40)) continue;
@@ -368,7 +358,7 @@ class Player {
       const int slot = select(standing.cell);
       for (int i = 0; i < kUpgradeEntries; ++i) {
         set("money", kMoneyCap);
-        clickBar(kKinds[static_cast<int>(slots[slot].type)].quickerButton);
+        clickBar(kindOf(slots[slot].type).quickerButton);
       }
       cancel();
     }
@@ -376,7 +366,7 @@ class Player {
   }
 
   void sellSelected(int slot) {
-    clickBar(kKinds[static_cast<int>(slots[slot].type)].upgradeButtons);
+    clickBar(kindOf(slots[slot].type).upgradeButtons);
     slots[slot] = Standing{};
   }
 

@@ -50,7 +50,7 @@ void drawMineBar(const Building& b) {
 // The column fills from the bottom; lost lives fade from the top down.
 void drawLives() {
   for (int i = 0; i < kLifePictures; ++i) {
-    const float y = kFieldBottom - kLifeSpacing * static_cast<float>(i + 1);
+    const float y = kFieldHeight - kLifeSpacing * static_cast<float>(i + 1);
     if (i < game.lives) {
       drawSprite(SpriteId::Life, kLifeX, y);
     } else {
@@ -68,7 +68,7 @@ void drawCellBar(int count, int lit, float x, float bottom) {
 }
 
 // Only the lowest 160 cells lie inside the field, which is all the money can light.
-void drawMoneyBar() { drawCellBar(kMoneyCells, game.money, 0, kFieldBottom); }
+void drawMoneyBar() { drawCellBar(kMoneyCells, game.money, 0, kFieldHeight); }
 
 void drawButtonFrame(float x, float y) {
   drawBox(x - 1, y - 2, x + 33, y - 1, kFrame);
@@ -114,12 +114,12 @@ void drawBarButton(int n, SpriteId picture, uint8_t price) {
 }
 
 void drawResearchSlot(int n, SpriteId picture) {
-  const base::BarPosition& at = base::kResearchButtons[n].at;
+  const base::BarPosition& at = base::kResearchBarPositions[n];
   drawResearchButton(at.drawX, base::kBarTop, picture, game.research[n] != 0, base::isMouseOn(at));
 }
 
 void drawIdleBars() {
-  for (int n = 0; n < base::kBarPositions; ++n) {
+  for (int n = 0; n < base::kBuildButtons; ++n) {
     const BuildingType type = base::kBuildBar[n];
     drawBarButton(n, buildingSprite(type), buildPrice(type));
   }
@@ -172,5 +172,6 @@ void drawHud() {
     case UiMode::Idle: drawIdleBars(); break;
     case UiMode::Placing: drawGhost(); break;
     case UiMode::Selected: drawPanel(); break;
+    case UiMode::Count: break;
   }
 }

@@ -101,6 +101,7 @@ void updateBaseInput() {
     case UiMode::Selected:
       selectedInput(leftClick, rightClick);
       break;
+    case UiMode::Count: break;
   }
   game.prevLeftDown = left;
   game.prevRightDown = right;
@@ -115,7 +116,7 @@ void snapPlaceX() {
 }
 
 BuildingType buildButtonAt() {
-  for (int n = 0; n < base::kBarPositions; ++n) {
+  for (int n = 0; n < base::kBuildButtons; ++n) {
     if (base::isMouseOn(base::kBuildBarPositions[n])) return base::kBuildBar[n];
   }
   return BuildingType::None;

@@ -12,7 +12,6 @@
 
 namespace base {
 
-constexpr int kBarPositions = 6;
 constexpr uint16_t kResearchPrice = kMoneyCap;  // every item takes a full money bar
 
 struct BuildingKind {
@@ -29,7 +28,7 @@ struct BuildingKind {
 };
 
 // Fields a type never reads are 0.
-constexpr std::array<BuildingKind, kBuildingTypes> kBuildingKinds{{
+constexpr auto kBuildingKinds = std::to_array<BuildingKind>({
     {.type = BuildingType::None, .price = 0, .barPosition = 0, .sprite = SpriteId::Invader1,
      .power = 0, .range = 0.0f, .effectFrames = 0, .reload = 0, .damageGain = 0, .reloadStep = 0},
     {.type = BuildingType::GunTower, .price = 3, .barPosition = 0, .sprite = SpriteId::GunTower,
@@ -44,7 +43,8 @@ constexpr std::array<BuildingKind, kBuildingTypes> kBuildingKinds{{
      .power = 1, .range = 32.0f, .effectFrames = 30, .reload = 150, .damageGain = 1, .reloadStep = 10},
     {.type = BuildingType::Truck, .price = 7, .barPosition = 4, .sprite = SpriteId::Truck,
      .power = 4, .range = 16.0f, .effectFrames = 30, .reload = 60, .damageGain = 1, .reloadStep = 6},
-}};
+});
+static_assert(kBuildingKinds.size() == kBuildingTypes, "a row per building type");
 
 // Any other value reads as None, whose picture is the first sprite.
 constexpr const BuildingKind& kindOf(BuildingType type) {
@@ -52,9 +52,13 @@ constexpr const BuildingKind& kindOf(BuildingType type) {
   return index < kBuildingKinds.size() ? kBuildingKinds[index] : kBuildingKinds[0];
 }
 
+// The build bar has a button for every type but None; a selected building's panel
+// uses the same positions. The research bar has a button for every item.
+constexpr int kBuildButtons = kBuildingTypes - 1;
+
 // The build bar's types by position: the Truck comes before the PowerStation.
-constexpr std::array<BuildingType, kBarPositions> kBuildBar = [] {
-  std::array<BuildingType, kBarPositions> bar{};
+constexpr std::array<BuildingType, kBuildButtons> kBuildBar = [] {
+  std::array<BuildingType, kBuildButtons> bar{};
   for (int i = 1; i < kBuildingTypes; ++i) bar[kBuildingKinds[i].barPosition] = kBuildingKinds[i].type;
   return bar;
 }();
@@ -69,46 +73,54 @@ struct BarPosition {
 };
 
 constexpr float kBarTop = 448;
-constexpr float kBarBottom = kFieldBottom;
+constexpr float kBarBottom = kFieldHeight;
+constexpr float kBarButtonSize = 32;
 
-constexpr std::array<BarPosition, kBarPositions> kBuildBarPositions{{
-    {.drawX = 15, .hitLeft = 15, .hitRight = 47},
-    {.drawX = 65, .hitLeft = 63, .hitRight = 97},
-    {.drawX = 115, .hitLeft = 111, .hitRight = 147},
-    {.drawX = 165, .hitLeft = 159, .hitRight = 197},
-    {.drawX = 215, .hitLeft = 207, .hitRight = 247},
-    {.drawX = 265, .hitLeft = 255, .hitRight = 297},
-}};
+template <int count>
+constexpr std::array<BarPosition, count> barPositions(int drawX, int hitRight, int direction) {
+  std::array<BarPosition, count> bar{};
+  for (int n = 0; n < count; ++n) {
+    bar[n] = {.drawX = static_cast<float>(drawX + direction * 50 * n),
+              .hitLeft = static_cast<float>(drawX + direction * 48 * n),
+              .hitRight = static_cast<float>(hitRight + direction * 50 * n)};
+  }
+  return bar;
+}
+
+constexpr auto kBuildBarPositions = barPositions<kBuildButtons>(15, 47, 1);
+constexpr auto kResearchBarPositions = barPositions<kResearchItems>(590, 622, -1);
+
+// Each bar keeps to its side: a type or an item added to the game needs room first.
+constexpr bool barsApart() {
+  const BarPosition& lastBuild = kBuildBarPositions.back();
+  const BarPosition& lastResearch = kResearchBarPositions.back();  // the research bar's leftmost
+  return lastBuild.drawX + kBarButtonSize < lastResearch.drawX &&
+         lastBuild.hitRight < lastResearch.hitLeft;
+}
+static_assert(barsApart(), "the build bar must end left of the research bar");
 
 struct ResearchItem {
   ResearchId id;
   SpriteId label;
-  BarPosition at;
 };
 
-constexpr std::array<ResearchItem, kResearchItems> kResearchButtons{{
-    {.id = ResearchId::Gravity, .label = SpriteId::Gravity,
-     .at = {.drawX = 590, .hitLeft = 590, .hitRight = 622}},
-    {.id = ResearchId::Triple, .label = SpriteId::Triple,
-     .at = {.drawX = 540, .hitLeft = 542, .hitRight = 572}},
-    {.id = ResearchId::FreezeResearch, .label = SpriteId::FreezeResearch,
-     .at = {.drawX = 490, .hitLeft = 494, .hitRight = 522}},
-    {.id = ResearchId::Pierce, .label = SpriteId::Pierce,
-     .at = {.drawX = 440, .hitLeft = 446, .hitRight = 472}},
-    {.id = ResearchId::AcidUp, .label = SpriteId::AcidUp,
-     .at = {.drawX = 390, .hitLeft = 398, .hitRight = 422}},
-    {.id = ResearchId::Discharge, .label = SpriteId::Discharge,
-     .at = {.drawX = 340, .hitLeft = 350, .hitRight = 372}},
-}};
-
-constexpr int kUpgradeIds = 9;
+// Item n stands at research bar position n.
+constexpr auto kResearchButtons = std::to_array<ResearchItem>({
+    {.id = ResearchId::Gravity, .label = SpriteId::Gravity},
+    {.id = ResearchId::Triple, .label = SpriteId::Triple},
+    {.id = ResearchId::FreezeResearch, .label = SpriteId::FreezeResearch},
+    {.id = ResearchId::Pierce, .label = SpriteId::Pierce},
+    {.id = ResearchId::AcidUp, .label = SpriteId::AcidUp},
+    {.id = ResearchId::Discharge, .label = SpriteId::Discharge},
+});
+static_assert(kResearchButtons.size() == kResearchItems, "a row per research item");
 
 struct UpgradeLabel {
   UpgradeId id;
   SpriteId label;
 };
 
-constexpr std::array<UpgradeLabel, kUpgradeIds> kUpgradeLabels{{
+constexpr auto kUpgradeLabels = std::to_array<UpgradeLabel>({
     {.id = UpgradeId::Free, .label = SpriteId::Invader1},  // a free entry shows no label
     {.id = UpgradeId::Damage, .label = SpriteId::Damage},
     {.id = UpgradeId::Reload, .label = SpriteId::Reload},
@@ -118,7 +130,8 @@ constexpr std::array<UpgradeLabel, kUpgradeIds> kUpgradeLabels{{
     {.id = UpgradeId::Freeze, .label = SpriteId::Freeze},
     {.id = UpgradeId::Time, .label = SpriteId::Time},
     {.id = UpgradeId::Bunker, .label = SpriteId::Bunker},
-}};
+});
+static_assert(kUpgradeLabels.size() == kUpgradeIds, "a row per upgrade");
 
 constexpr SpriteId upgradeLabel(UpgradeId id) { return kUpgradeLabels[static_cast<std::size_t>(id)].label; }
 
@@ -130,7 +143,7 @@ struct Panel {
   std::array<UpgradeId, 4> upgrades;
 };
 
-constexpr std::array<Panel, kBuildingTypes> kPanels{{
+constexpr auto kPanels = std::to_array<Panel>({
     {.type = BuildingType::None, .buttons = 0, .upgrades = {}},
     {.type = BuildingType::GunTower, .buttons = 3, .upgrades = {UpgradeId::Damage, UpgradeId::Reload}},
     {.type = BuildingType::Mine, .buttons = 3, .upgrades = {UpgradeId::Drill, UpgradeId::Bunker}},
@@ -142,7 +155,8 @@ constexpr std::array<Panel, kBuildingTypes> kPanels{{
      .upgrades = {UpgradeId::Damage, UpgradeId::Reload, UpgradeId::Range, UpgradeId::Time}},
     {.type = BuildingType::Truck, .buttons = 4,
      .upgrades = {UpgradeId::Reload, UpgradeId::Time, UpgradeId::Radius}},
-}};
+});
+static_assert(kPanels.size() == kBuildingTypes, "a panel per building type");
 
 constexpr const Panel& panelOf(BuildingType type) { return kPanels[static_cast<std::size_t>(type)]; }
 
@@ -159,28 +173,14 @@ constexpr bool tablesInOrder() {
 }
 static_assert(tablesInOrder(), "row i of each base table must be kind i");
 
-constexpr bool barsFollowTheirSteps() {
-  for (int n = 0; n < kBarPositions; ++n) {
-    const BarPosition& build = kBuildBarPositions[n];
-    const BarPosition& research = kResearchButtons[n].at;
-    if (build.drawX != 15 + 50 * n || build.hitLeft != 15 + 48 * n || build.hitRight != 47 + 50 * n)
-      return false;
-    if (research.drawX != 590 - 50 * n || research.hitLeft != 590 - 48 * n ||
-        research.hitRight != 622 - 50 * n)
-      return false;
-  }
-  return true;
-}
-static_assert(barsFollowTheirSteps(), "bar buttons stand 50 apart and answer 48 apart");
-
 // Every type has its own build button, and every panel ends in its sell button.
 constexpr bool barsAndPanelsComplete() {
-  for (int n = 0; n < kBarPositions; ++n)
+  for (int n = 0; n < kBuildButtons; ++n)
     if (kindOf(kBuildBar[n]).barPosition != n || kBuildBar[n] == BuildingType::None) return false;
   for (int i = 1; i < kBuildingTypes; ++i) {
     int upgrades = 0;
     for (UpgradeId id : kPanels[i].upgrades) upgrades += id != UpgradeId::Free;
-    if (kPanels[i].buttons != upgrades + 1) return false;
+    if (kPanels[i].buttons != upgrades + 1 || kPanels[i].buttons > kBuildButtons) return false;
   }
   return true;
 }

@@ -31,6 +31,7 @@ void applyUpgrade(Building& b, UpgradeId id) {
     case UpgradeId::Freeze: b.effectFrames = static_cast<uint16_t>(b.effectFrames + kFreezeGain); break;
     case UpgradeId::Time: b.effectFrames = static_cast<uint16_t>(b.effectFrames + kTimeGain); break;
     case UpgradeId::Bunker: break;  // a stored life, spent by a landing invader
+    case UpgradeId::Count: break;
   }
 }
 
@@ -53,7 +54,7 @@ void buyUpgrade(UpgradeId id) {
 
 int researchButtonAt() {
   for (int n = 0; n < kResearchItems; ++n) {
-    if (base::isMouseOn(base::kResearchButtons[n].at)) return n + 1;
+    if (base::isMouseOn(base::kResearchBarPositions[n])) return n + 1;
   }
   return 0;
 }

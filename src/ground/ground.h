@@ -7,39 +7,46 @@
 #include <array>
 #include <cstdint>
 
+#include "kit/field.h"
 #include "kit/keys.h"
 
 struct GameWindow;
 struct Picture;
 struct SoundSample;
 
-enum class BuildingType : uint8_t { None, GunTower, Mine, Launcher, Tank, PowerStation, Truck };
-constexpr int kBuildingTypes = 7;
+// Count is no type but how many there are, None included, and stays last: every table
+// by type has that many rows, so a type added before it stops the build at each table
+// and at each switch over types (none has a default) until the type is given its place.
+enum class BuildingType : uint8_t { None, GunTower, Mine, Launcher, Tank, PowerStation, Truck, Count };
+constexpr int kBuildingTypes = static_cast<int>(BuildingType::Count);
 
 enum class ProjectileKind : uint8_t {
   Free, Bullet, Missile, Beam, BlastFlash, FreezeShard, AcidDrop, AcidFlash, DischargeFlash
 };
 
-enum class UpgradeId : uint8_t { Free, Damage, Reload, Drill, Radius, Range, Freeze, Time, Bunker };
+// Each enum below that ends in Count is counted the same way.
+enum class UpgradeId : uint8_t { Free, Damage, Reload, Drill, Radius, Range, Freeze, Time, Bunker, Count };
+constexpr int kUpgradeIds = static_cast<int>(UpgradeId::Count);
 
-enum class ResearchId : uint8_t { Gravity, Triple, FreezeResearch, Pierce, AcidUp, Discharge };
-constexpr int kResearchItems = 6;
+enum class ResearchId : uint8_t { Gravity, Triple, FreezeResearch, Pierce, AcidUp, Discharge, Count };
+constexpr int kResearchItems = static_cast<int>(ResearchId::Count);
 
-enum class UiMode : uint8_t { Idle, Placing, Selected };
+enum class UiMode : uint8_t { Idle, Placing, Selected, Count };
+constexpr int kUiModes = static_cast<int>(UiMode::Count);
 
 enum class SpriteId : uint8_t {
   Invader1, Invader1b, GunTower, Life, Damage, Reload, Sell, Mine, Drill, Tank,
   Launcher, Range, Radius, Freeze, Power, Time, Invader2, Invader2b, Triple, Gravity,
   FreezeResearch, Pierce, Truck, AcidUp, Invader3, Invader3b, Invader4, Invader4b, Bunker,
-  Discharge
+  Discharge, Count
 };
-constexpr int kSprites = 30;
+constexpr int kSprites = static_cast<int>(SpriteId::Count);
 
 enum class SoundId : uint8_t {
   Laser, Gun, Boom, Missile, MisBoom, Select, Cancel, NoMoney, Mine, Land, Place, Sell,
-  Upgrade, Power, Acid, TruckShoot, Research, Save
+  Upgrade, Power, Acid, TruckShoot, Research, Save, Count
 };
-constexpr int kSounds = 18;
+constexpr int kSounds = static_cast<int>(SoundId::Count);
 
 // Every value of the game outside the three slot tables, in the order of the design.
 struct GameState {
@@ -71,9 +78,8 @@ struct GameState {
 
 extern GameState game;
 
-// The field, and the row of nineteen cells above the ground line where buildings stand.
-constexpr float kFieldWidth = 640;
-constexpr float kFieldBottom = 480;  // the field fills the window
+// The row of nineteen cells above the ground line where buildings stand, on the field
+// of kit/field.h, which fills the window.
 constexpr float kCellWidth = 32;
 constexpr float kFirstCellX = 16;    // cells have left edges 16 + 32k for k = 0..18
 constexpr float kLastCellX = 592;

@@ -10,7 +10,7 @@ struct SpriteFile {
   const char* file;
 };
 
-constexpr std::array<SpriteFile, kSprites> kSpriteFiles{{
+constexpr auto kSpriteFiles = std::to_array<SpriteFile>({
     {.id = SpriteId::Invader1, .file = "invader1.png"},
     {.id = SpriteId::Invader1b, .file = "invader1b.png"},
     {.id = SpriteId::GunTower, .file = "guntower.png"},
@@ -41,14 +41,15 @@ constexpr std::array<SpriteFile, kSprites> kSpriteFiles{{
     {.id = SpriteId::Invader4b, .file = "invader4b.png"},
     {.id = SpriteId::Bunker, .file = "bunker.png"},
     {.id = SpriteId::Discharge, .file = "discharge.png"},
-}};
+});
+static_assert(kSpriteFiles.size() == kSprites, "a file per sprite");
 
 struct SoundFile {
   SoundId id;
   const char* file;
 };
 
-constexpr std::array<SoundFile, kSounds> kSoundFiles{{
+constexpr auto kSoundFiles = std::to_array<SoundFile>({
     {.id = SoundId::Laser, .file = "laser.wav"},
     {.id = SoundId::Gun, .file = "gun.wav"},
     {.id = SoundId::Boom, .file = "boom.wav"},
@@ -67,7 +68,8 @@ constexpr std::array<SoundFile, kSounds> kSoundFiles{{
     {.id = SoundId::TruckShoot, .file = "truckshoot.wav"},
     {.id = SoundId::Research, .file = "research.wav"},
     {.id = SoundId::Save, .file = "save.wav"},
-}};
+});
+static_assert(kSoundFiles.size() == kSounds, "a file per sound");
 
 constexpr bool rowsInIdOrder() {
   for (int i = 0; i < kSprites; ++i)

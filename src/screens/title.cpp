@@ -71,8 +71,8 @@ bool titleInput(GameWindow* window) {
 
 bool startUp(const char* commandLine) {
   game.gameWindow = createGameWindow(std::string(commandLine) == "opengl", 0);
-  if (!game.gameWindow || !openWindow(game.gameWindow, static_cast<int>(kFieldWidth),
-                                      static_cast<int>(kFieldBottom), -1, true, "Vexmarch"))
+  if (!game.gameWindow || !openWindow(game.gameWindow, kFieldWidth, kFieldHeight, -1, true,
+                                      "Vexmarch"))
     return false;
   setFrameCap(game.gameWindow, kNormalFrameRate);
   loadSounds();

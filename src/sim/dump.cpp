@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "base/base.h"
 #include "fleet/fleet.h"
 #include "ground/ground.h"
 #include "headless/headless.h"
 #include "sim/decimal.h"
+#include "sim/state_fields.h"
 #include "weapons/weapons.h"
 
 namespace {
@@ -79,28 +82,24 @@ class Out {
 
 void state(Out& o) {
   o.key("state").open('{');
-  o.key("descentFrames").num(static_cast<long long>(game.descentFrames));
-  o.key("nextFleetDy").num(game.nextFleetDy);
-  o.key("nextFleetDx").num(game.nextFleetDx);
-  o.key("fleetDx").num(game.fleetDx);
-  o.key("fleetDy").num(game.fleetDy);
-  o.key("frameRate").num(static_cast<long long>(game.frameRate));
-  o.key("wave").num(static_cast<long long>(game.wave));
-  o.key("money").num(static_cast<long long>(game.money));
-  o.key("lives").num(static_cast<long long>(game.lives));
-  o.key("uiMode").num(static_cast<long long>(game.uiMode));
-  o.key("placeType").num(static_cast<long long>(game.placeType));
-  o.key("placeX").num(game.placeX);
-  o.key("prevLeftDown").num(static_cast<long long>(game.prevLeftDown));
-  o.key("prevRightDown").num(static_cast<long long>(game.prevRightDown));
-  o.key("selectedSlot").num(static_cast<long long>(game.selectedSlot));
-  o.key("research").open('[');
-  for (uint8_t flag : game.research) o.num(static_cast<long long>(flag));
-  o.close(']');
-  o.key("soundOn").num(static_cast<long long>(game.soundOn));
-  o.key("titlePrevLeftDown").num(static_cast<long long>(game.titlePrevLeftDown));
-  o.key("overPrevLeftDown").num(static_cast<long long>(game.overPrevLeftDown));
-  o.key("prevSoundKeyDown").num(static_cast<long long>(game.prevSoundKeyDown));
+  for (const StateField& field : kStateFields) {
+    o.key(field.name);
+    std::visit(
+        [&](auto member) {
+          const auto& held = game.*member;
+          using Held = std::remove_cvref_t<decltype(held)>;
+          if constexpr (std::is_same_v<Held, float>) {
+            o.num(held);
+          } else if constexpr (std::is_class_v<Held>) {
+            o.open('[');
+            for (const auto item : held) o.num(static_cast<long long>(item));
+            o.close(']');
+          } else {
+            o.num(static_cast<long long>(held));
+          }
+        },
+        field.place);
+  }
   o.close('}');
 }
 

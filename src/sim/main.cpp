@@ -53,7 +53,7 @@ void runCommands() {
       case Op::Release: {
         const bool down = c.op == Op::Press;
         if (c.a < 0)
-          headless::setButton(c.a == -1 ? 0 : 1, down);
+          headless::setButton(c.a == kLeftButton ? 0 : 1, down);
         else
           headless::setKey(static_cast<int>(c.a), down);
         break;

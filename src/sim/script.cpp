@@ -5,71 +5,16 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "ground/ground.h"
 #include "sim/decimal.h"
+#include "sim/state_fields.h"
 
 namespace {
 
-struct KeyName {
-  const char* name;
-  int code;  // the kit's key number, or -1 / -2 for the left / right button
-};
-
-constexpr int kLeftButton = -1;
-constexpr int kRightButton = -2;
-
-constexpr std::array<KeyName, 6> kKeyNames{{
-    {.name = "left", .code = kLeftButton},
-    {.name = "right", .code = kRightButton},
-    {.name = "space", .code = static_cast<int>(KeyCode::Space)},
-    {.name = "escape", .code = static_cast<int>(KeyCode::Escape)},
-    {.name = "q", .code = static_cast<int>(KeyCode::Q)},
-    {.name = "s", .code = static_cast<int>(KeyCode::S)},
-}};
-
-struct FieldInfo {
-  Field field;
-  const char* name;
-  bool isFloat;
-  long long min;  // for integer fields: the values that fit
-  long long max;
-};
-
 constexpr long long kS32Min = std::numeric_limits<int32_t>::min();
-constexpr long long kS32Max = std::numeric_limits<int32_t>::max();
-
-// uiMode and placeType hold enums, selectedSlot a building slot: only their values fit.
-// descentFrames only ever counts down to 0, so a negative count would never end.
-constexpr std::array<FieldInfo, 20> kFields{{
-    {.field = Field::DescentFrames, .name = "descentFrames", .isFloat = false, .min = 0, .max = kS32Max},
-    {.field = Field::NextFleetDy, .name = "nextFleetDy", .isFloat = true, .min = 0, .max = 0},
-    {.field = Field::NextFleetDx, .name = "nextFleetDx", .isFloat = true, .min = 0, .max = 0},
-    {.field = Field::FleetDx, .name = "fleetDx", .isFloat = true, .min = 0, .max = 0},
-    {.field = Field::FleetDy, .name = "fleetDy", .isFloat = true, .min = 0, .max = 0},
-    {.field = Field::FrameRate, .name = "frameRate", .isFloat = false, .min = 0, .max = 255},
-    {.field = Field::Wave, .name = "wave", .isFloat = false, .min = 0, .max = 255},
-    {.field = Field::Money, .name = "money", .isFloat = false, .min = 0, .max = 65535},
-    {.field = Field::Lives, .name = "lives", .isFloat = false, .min = 0, .max = 255},
-    {.field = Field::UiMode, .name = "uiMode", .isFloat = false, .min = 0, .max = 2},
-    {.field = Field::PlaceType, .name = "placeType", .isFloat = false, .min = 0, .max = 6},
-    {.field = Field::PlaceX, .name = "placeX", .isFloat = true, .min = 0, .max = 0},
-    {.field = Field::PrevLeftDown, .name = "prevLeftDown", .isFloat = false, .min = 0, .max = 255},
-    {.field = Field::PrevRightDown, .name = "prevRightDown", .isFloat = false, .min = 0, .max = 255},
-    {.field = Field::SelectedSlot, .name = "selectedSlot", .isFloat = false, .min = 0, .max = 31},
-    {.field = Field::Research, .name = "research", .isFloat = false, .min = 0, .max = 255},
-    {.field = Field::SoundOn, .name = "soundOn", .isFloat = false, .min = 0, .max = 255},
-    {.field = Field::TitlePrevLeftDown, .name = "titlePrevLeftDown", .isFloat = false, .min = 0, .max = 255},
-    {.field = Field::OverPrevLeftDown, .name = "overPrevLeftDown", .isFloat = false, .min = 0, .max = 255},
-    {.field = Field::PrevSoundKeyDown, .name = "prevSoundKeyDown", .isFloat = false, .min = 0, .max = 255},
-}};
-
-constexpr bool fieldRowsInOrder() {
-  for (size_t i = 0; i < kFields.size(); ++i)
-    if (static_cast<size_t>(kFields[i].field) != i) return false;
-  return true;
-}
-static_assert(fieldRowsInOrder(), "field row i must be field i");
 
 // The words of a line that a command can use; `count` counts them all.
 constexpr size_t kMaxWords = 5;
@@ -140,9 +85,17 @@ std::string parseCommand(const Words& words, Command& c) {
   if (name == "press" || name == "release") {
     c.op = name == "press" ? Op::Press : Op::Release;
     if (auto e = wantArgs(1); !e.empty()) return e;
-    for (const KeyName& key : kKeyNames)
+    if (w[1] == kLeftButtonName) {
+      c.a = kLeftButton;
+      return "";
+    }
+    if (w[1] == kRightButtonName) {
+      c.a = kRightButton;
+      return "";
+    }
+    for (const KeyName& key : kKeys)
       if (w[1] == key.name) {
-        c.a = key.code;
+        c.a = static_cast<int>(key.code);
         return "";
       }
     return "unknown key or button " + quoted(w[1]);
@@ -169,24 +122,23 @@ std::string parseCommand(const Words& words, Command& c) {
   if (name == "set") {
     c.op = Op::Set;
     if (args < 2) return "set takes a field and a value";
-    const FieldInfo* info = nullptr;
-    for (const FieldInfo& f : kFields)
-      if (w[1] == f.name) info = &f;
-    if (!info) return "unknown field " + quoted(w[1]);
-    c.field = info->field;
-    if (info->field == Field::Research) {
-      if (args != 3) return "set research takes an index and a value";
+    c.field = findField(w[1]);
+    if (c.field == kStateFields.size()) return "unknown field " + quoted(w[1]);
+    const StateField& field = kStateFields[c.field];
+    if (isListField(field)) {
+      if (args != 3) return "set " + std::string(w[1]) + " takes an index and a value";
       if (!parseInteger(w[2], c.a) || c.a < 0 || c.a >= kResearchItems)
-        return "research index " + quoted(w[2]) + " is not 0..5";
-      if (!parseInteger(w[3], c.b) || c.b < info->min || c.b > info->max)
-        return "value " + quoted(w[3]) + " does not fit research";
+        return std::string(w[1]) + " index " + quoted(w[2]) + " is not 0.." +
+               std::to_string(kResearchItems - 1);
+      if (!parseInteger(w[3], c.b) || c.b < field.min || c.b > field.max)
+        return "value " + quoted(w[3]) + " does not fit " + field.name;
       return "";
     }
     if (args != 2) return "set " + std::string(w[1]) + " takes one value";
-    if (info->isFloat)
-      return parseFloat(w[2], c.value) ? "" : "value " + quoted(w[2]) + " does not fit " + info->name;
-    if (!parseInteger(w[2], c.a) || c.a < info->min || c.a > info->max)
-      return "value " + quoted(w[2]) + " does not fit " + info->name;
+    if (isFloatField(field))
+      return parseFloat(w[2], c.value) ? "" : "value " + quoted(w[2]) + " does not fit " + field.name;
+    if (!parseInteger(w[2], c.a) || c.a < field.min || c.a > field.max)
+      return "value " + quoted(w[2]) + " does not fit " + field.name;
     return "";
   }
   return "unknown command " + quoted(name);
@@ -221,8 +173,6 @@ long long unpackSigned(const std::vector<uint8_t>& in, size_t& at) {
   return static_cast<long long>((u >> 1) ^ (0 - (u & 1)));
 }
 
-bool isFloatField(Field field) { return kFields[static_cast<size_t>(field)].isFloat; }
-
 void pack(Script& script, const Command& c) {
   std::vector<uint8_t>& out = script.packed;
   out.push_back(static_cast<uint8_t>(c.op));
@@ -235,11 +185,12 @@ void pack(Script& script, const Command& c) {
     case Op::Release: packSigned(out, c.a); break;
     case Op::Frames: packUnsigned(out, static_cast<uint64_t>(c.a)); break;
     case Op::Set: {
-      out.push_back(static_cast<uint8_t>(c.field));
-      if (c.field == Field::Research) {
+      out.push_back(c.field);
+      const StateField& field = kStateFields[c.field];
+      if (isListField(field)) {
         packSigned(out, c.a);
         packSigned(out, c.b);
-      } else if (isFloatField(c.field)) {
+      } else if (isFloatField(field)) {
         uint8_t bytes[sizeof c.value];
         std::memcpy(bytes, &c.value, sizeof bytes);
         out.insert(out.end(), bytes, bytes + sizeof bytes);
@@ -315,18 +266,20 @@ bool nextCommand(const Script& script, size_t& at, Command& c) {
     case Op::Press:
     case Op::Release: c.a = unpackSigned(in, at); break;
     case Op::Frames: c.a = static_cast<long long>(unpackUnsigned(in, at)); break;
-    case Op::Set:
-      c.field = static_cast<Field>(in[at++]);
-      if (c.field == Field::Research) {
+    case Op::Set: {
+      c.field = in[at++];
+      const StateField& field = kStateFields[c.field];
+      if (isListField(field)) {
         c.a = unpackSigned(in, at);
         c.b = unpackSigned(in, at);
-      } else if (isFloatField(c.field)) {
+      } else if (isFloatField(field)) {
         std::memcpy(&c.value, &in[at], sizeof c.value);
         at += sizeof c.value;
       } else {
         c.a = unpackSigned(in, at);
       }
       break;
+    }
     case Op::Quit:
     case Op::ClearFleet:
     case Op::Dump:
@@ -335,28 +288,19 @@ bool nextCommand(const Script& script, size_t& at, Command& c) {
   return true;
 }
 
+// The checked value goes into the field's own type, so it keeps its number.
 void applySet(const Command& c) {
-  const auto u8 = static_cast<uint8_t>(c.a);
-  switch (c.field) {
-    case Field::DescentFrames: game.descentFrames = static_cast<int32_t>(c.a); break;
-    case Field::NextFleetDy: game.nextFleetDy = c.value; break;
-    case Field::NextFleetDx: game.nextFleetDx = c.value; break;
-    case Field::FleetDx: game.fleetDx = c.value; break;
-    case Field::FleetDy: game.fleetDy = c.value; break;
-    case Field::FrameRate: game.frameRate = u8; break;
-    case Field::Wave: game.wave = u8; break;
-    case Field::Money: game.money = static_cast<uint16_t>(c.a); break;
-    case Field::Lives: game.lives = u8; break;
-    case Field::UiMode: game.uiMode = static_cast<UiMode>(u8); break;
-    case Field::PlaceType: game.placeType = static_cast<BuildingType>(u8); break;
-    case Field::PlaceX: game.placeX = c.value; break;
-    case Field::PrevLeftDown: game.prevLeftDown = u8; break;
-    case Field::PrevRightDown: game.prevRightDown = u8; break;
-    case Field::SelectedSlot: game.selectedSlot = u8; break;
-    case Field::Research: game.research[c.a] = static_cast<uint8_t>(c.b); break;
-    case Field::SoundOn: game.soundOn = u8; break;
-    case Field::TitlePrevLeftDown: game.titlePrevLeftDown = u8; break;
-    case Field::OverPrevLeftDown: game.overPrevLeftDown = u8; break;
-    case Field::PrevSoundKeyDown: game.prevSoundKeyDown = u8; break;
-  }
+  std::visit(
+      [&](auto member) {
+        auto& held = game.*member;
+        using Held = std::remove_cvref_t<decltype(held)>;
+        if constexpr (std::is_same_v<Held, float>) {
+          held = c.value;
+        } else if constexpr (std::is_class_v<Held>) {
+          held[static_cast<size_t>(c.a)] = static_cast<typename Held::value_type>(c.b);
+        } else {
+          held = static_cast<Held>(c.a);
+        }
+      },
+      kStateFields[c.field].place);
 }

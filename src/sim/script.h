@@ -9,18 +9,15 @@
 
 enum class Op : uint8_t { Mouse, Press, Release, Frames, Quit, Set, ClearFleet, Dump, DumpDraws };
 
-// A GameState field that a script may write, with the range of its type.
-enum class Field : uint8_t {
-  DescentFrames, NextFleetDy, NextFleetDx, FleetDx, FleetDy, FrameRate, Wave, Money, Lives,
-  UiMode, PlaceType, PlaceX, PrevLeftDown, PrevRightDown, SelectedSlot, Research, SoundOn,
-  TitlePrevLeftDown, OverPrevLeftDown, PrevSoundKeyDown
-};
+// What `press` and `release` hold for the mouse buttons; for a key, the kit's number.
+constexpr long long kLeftButton = -1;
+constexpr long long kRightButton = -2;
 
 struct Command {
   Op op = Op::Quit;
   long long a = 0;  // mouse x, key code, frame count, research index or integer value
   long long b = 0;  // mouse y, integer value of research
-  Field field = Field::Wave;
+  uint8_t field = 0;  // the row of kStateFields (sim/state_fields.h) that `set` writes
   float value = 0;  // the value of a float field
 };
 

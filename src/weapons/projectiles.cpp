@@ -12,7 +12,7 @@ constexpr float kShotMargin = 32.0f;
 constexpr float kShotTopLine = -kShotMargin;
 constexpr float kShotLeftLine = -kShotMargin;
 constexpr float kShotRightLine = kFieldWidth + kShotMargin;
-constexpr float kShotBottomLine = kFieldBottom + kShotMargin;
+constexpr float kShotBottomLine = kFieldHeight + kShotMargin;
 
 constexpr float kFlashShrink = 0.8f;
 

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-constexpr int kFieldWidth = 640;
-constexpr int kFieldHeight = 480;
+#include "kit/field.h"
 
 struct FieldView {
   int scale = 1;

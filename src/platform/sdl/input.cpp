@@ -40,8 +40,8 @@ void notePress(const SDL_Event& event) {
     return;
   }
   if (event.type != SDL_KEYDOWN) return;
-  for (size_t i = 0; i < kKeyBindings.size(); ++i)
-    if (event.key.keysym.scancode == kKeyBindings[i].scancode) pressedSince.keys[i] = true;
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    if (event.key.keysym.scancode == scancodeOf(kKeys[i].code)) pressedSince.keys[i] = true;
 }
 
 // The buttons are those of the device, wherever the pointer is, except those pressed on
@@ -61,16 +61,16 @@ void takeInputSnapshot() {
   if (!onBorders) snapshot.cursor = fieldPoint(point);
   snapshot.left = (buttons & SDL_BUTTON_LMASK) != 0 || pressedSince.left;
   snapshot.right = (buttons & SDL_BUTTON_RMASK) != 0 || pressedSince.right;
-  for (size_t i = 0; i < kKeyBindings.size(); ++i)
-    snapshot.keys[i] = keys[kKeyBindings[i].scancode] != 0 || pressedSince.keys[i];
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    snapshot.keys[i] = keys[scancodeOf(kKeys[i].code)] != 0 || pressedSince.keys[i];
   pressedSince = InputSnapshot{};
 }
 
 const InputSnapshot& inputSnapshot() { return snapshot; }
 
 bool keyHeld(int keyCode) {
-  for (size_t i = 0; i < kKeyBindings.size(); ++i)
-    if (static_cast<int>(kKeyBindings[i].kitCode) == keyCode) return snapshot.keys[i];
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    if (static_cast<int>(kKeys[i].code) == keyCode) return snapshot.keys[i];
   return false;
 }
 

@@ -46,10 +46,10 @@ void addChanges(FrameText& out, const InputSnapshot& from, const InputSnapshot& 
                 bool withMouse) {
   if (withMouse || from.cursor.x != to.cursor.x || from.cursor.y != to.cursor.y)
     add(out, "mouse %d %d\n", to.cursor.x, to.cursor.y);
-  addHeld(out, "left", from.left, to.left);
-  addHeld(out, "right", from.right, to.right);
-  for (size_t i = 0; i < kKeyBindings.size(); ++i)
-    addHeld(out, kKeyBindings[i].name, from.keys[i], to.keys[i]);
+  addHeld(out, kLeftButtonName, from.left, to.left);
+  addHeld(out, kRightButtonName, from.right, to.right);
+  for (size_t i = 0; i < kKeys.size(); ++i)
+    addHeld(out, kKeys[i].name, from.keys[i], to.keys[i]);
 }
 
 // Gives up the recording at its first failed write, cut back to its last whole frame so

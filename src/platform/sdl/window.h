@@ -27,18 +27,17 @@ bool gameDataFound();
 // draws the same frame: the test of the shortcuts compares the two.
 void useDrawShortcuts(bool on);
 
-struct KeyBinding {
-  KeyCode kitCode;
-  SDL_Scancode scancode;
-  const char* name;  // as vexmarch-sim's script names the key
-};
-
-constexpr std::array<KeyBinding, 4> kKeyBindings{{
-    {.kitCode = KeyCode::Space, .scancode = SDL_SCANCODE_SPACE, .name = "space"},
-    {.kitCode = KeyCode::Escape, .scancode = SDL_SCANCODE_ESCAPE, .name = "escape"},
-    {.kitCode = KeyCode::Q, .scancode = SDL_SCANCODE_Q, .name = "q"},
-    {.kitCode = KeyCode::S, .scancode = SDL_SCANCODE_S, .name = "s"},
-}};
+// The SDL key of each key the game reads. The switch has no default, so a key added
+// to the kit stops the build here until it is bound.
+constexpr SDL_Scancode scancodeOf(KeyCode key) {
+  switch (key) {
+    case KeyCode::Space: return SDL_SCANCODE_SPACE;
+    case KeyCode::Escape: return SDL_SCANCODE_ESCAPE;
+    case KeyCode::Q: return SDL_SCANCODE_Q;
+    case KeyCode::S: return SDL_SCANCODE_S;
+  }
+  return SDL_SCANCODE_UNKNOWN;
+}
 
 // The devices as the game reads them through a whole frame, so that a recording of
 // the snapshots replays exactly.
@@ -46,7 +45,7 @@ struct InputSnapshot {
   SDL_Point cursor{0, 0};  // relative to the client area, also outside it
   bool left = false;
   bool right = false;
-  std::array<bool, kKeyBindings.size()> keys{};  // in the order of kKeyBindings
+  std::array<bool, kKeys.size()> keys{};  // in the order of kKeys
 };
 
 // Taken at start-up and at every frame boundary, right after the events are pumped.
