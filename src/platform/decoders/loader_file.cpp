@@ -7,3 +7,18 @@
 void reportLoadError(const char* path, const std::string& reason) {
   std::fprintf(stderr, "vexmarch: %s: %s\n", path, reason.c_str());
 }
+
+std::string dataFolder(const std::string& executableFolder) {
+  const std::string beside = besideFolder(executableFolder);
+  const std::string installed = installedFolder(executableFolder);
+  if (!hasPictures(beside) && hasPictures(installed)) return installed;
+  return beside;
+}
+
+std::string missingDataReport(const std::string& executableFolder) {
+  const std::string beside = besideFolder(executableFolder);
+  const std::string installed = installedFolder(executableFolder);
+  if (hasPictures(beside) || hasPictures(installed)) return "";
+  return "vexmarch: the game's data (pix, snd, docs) is neither in " + beside + " nor in " +
+         installed;
+}

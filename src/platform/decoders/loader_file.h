@@ -23,3 +23,9 @@ std::string missingDataReport(const std::string& executableFolder);
 
 // The folder of the running program's executable file; "." when the system cannot say.
 std::string programFolder();
+
+// The system's forms beneath dataFolder: the executable's folder ending in the system's
+// separator, the installed data folder beside it, and whether a folder holds pix/.
+std::string besideFolder(const std::string& executableFolder);
+std::string installedFolder(const std::string& executableFolder);
+bool hasPictures(const std::string& folder);

@@ -53,8 +53,6 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& r
   }
 }
 
-namespace {
-
 std::string besideFolder(const std::string& executableFolder) {
   return executableFolder.ends_with('/') ? executableFolder : executableFolder + "/";
 }
@@ -66,23 +64,6 @@ std::string installedFolder(const std::string& executableFolder) {
 bool hasPictures(const std::string& folder) {
   struct stat info {};
   return ::stat((folder + "pix").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
-
-std::string dataFolder(const std::string& executableFolder) {
-  const std::string beside = besideFolder(executableFolder);
-  const std::string installed = installedFolder(executableFolder);
-  if (!hasPictures(beside) && hasPictures(installed)) return installed;
-  return beside;
-}
-
-std::string missingDataReport(const std::string& executableFolder) {
-  const std::string beside = besideFolder(executableFolder);
-  const std::string installed = installedFolder(executableFolder);
-  if (hasPictures(beside) || hasPictures(installed)) return "";
-  return "vexmarch: the game's data (pix, snd, docs) is neither in " + beside + " nor in " +
-         installed;
 }
 
 // readlink says how long a path it needs only by filling the buffer: the buffer grows

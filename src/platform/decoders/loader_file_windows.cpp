@@ -53,8 +53,6 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& r
   return true;
 }
 
-namespace {
-
 std::string besideFolder(const std::string& executableFolder) {
   const bool ended = !executableFolder.empty() &&
                      (executableFolder.back() == '\\' || executableFolder.back() == '/');
@@ -66,23 +64,6 @@ std::string installedFolder(const std::string& executableFolder) {
 }
 
 bool hasPictures(const std::string& folder) { return isFolder(folder + "pix"); }
-
-}  // namespace
-
-std::string dataFolder(const std::string& executableFolder) {
-  const std::string beside = besideFolder(executableFolder);
-  const std::string installed = installedFolder(executableFolder);
-  if (!hasPictures(beside) && hasPictures(installed)) return installed;
-  return beside;
-}
-
-std::string missingDataReport(const std::string& executableFolder) {
-  const std::string beside = besideFolder(executableFolder);
-  const std::string installed = installedFolder(executableFolder);
-  if (hasPictures(beside) || hasPictures(installed)) return "";
-  return "vexmarch: the game's data (pix, snd, docs) is neither in " + beside + " nor in " +
-         installed;
-}
 
 // GetModuleFileNameW says how long a path it needs only by filling the buffer: the buffer
 // grows until the whole path fits.
