@@ -184,10 +184,7 @@ bool recordLocked(const std::string& path, const FinishedGame& game, const std::
 }  // namespace
 
 std::string bestWavesPath() {
-  std::string folder;
-  std::string reason;
-  return userFolder("XDG_DATA_HOME", ".local/share", folder, reason) ? folder + "/" + kFileName
-                                                                      : folder;
+  return userFilePath("XDG_DATA_HOME", ".local/share", kFileName);
 }
 
 BestWaves readBestWaves(const std::string& path) {

@@ -54,10 +54,7 @@ std::string formatDisplaySettings(const DisplayChoice& choice) {
 }
 
 std::string displaySettingsPath() {
-  std::string folder;
-  std::string reason;
-  return userFolder("XDG_CONFIG_HOME", ".config", folder, reason) ? folder + "/" + kSettingsFile
-                                                                  : folder;
+  return userFilePath("XDG_CONFIG_HOME", ".config", kSettingsFile);
 }
 
 DisplayChoice loadDisplayChoice(const std::string& path) {

@@ -16,3 +16,9 @@ std::string printableBytes(std::string_view text) {
   }
   return out;
 }
+
+std::string userFilePath(const char* variable, const char* fallback, const char* file) {
+  std::string folder;
+  std::string reason;
+  return userFolder(variable, fallback, folder, reason) ? folder + "/" + file : folder;
+}

@@ -15,6 +15,9 @@
 bool userFolder(const char* variable, const char* fallback, std::string& folder,
                 std::string& reason);
 
+// FILE in that folder; when there is none, whatever userFolder left in its folder.
+std::string userFilePath(const char* variable, const char* fallback, const char* file);
+
 // That folder as the usage names it to the player, for the display choice.
 const char* userFolderShown();
 

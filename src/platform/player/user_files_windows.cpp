@@ -93,14 +93,19 @@ void removeLeftTemporaries(const std::string& path) {
 }
 
 // A new file PATH.new-XXXXXX of its own, as mkstemp makes one: the letters come from the
-// clock and the process, and a name that is taken is tried again with the next.
+// clock and the process, and a name that is taken is tried again with the next. This
+// only names files; it has nothing to do with the game's random source.
 HANDLE createTemporary(const std::string& path, std::string& temporary) {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned long long seed = GetTickCount64() * 2654435761ULL ^ GetCurrentProcessId();
+  // Odd multipliers that carry the clock's fast-changing low bits into the letters, and
+  // make each further try's letters unlike the last one's.
+  constexpr unsigned long long kClockSpread = 2654435761ULL;
+  constexpr unsigned long long kTryStep = 0x9E3779B97F4A7C15ULL;
+  const unsigned long long nameStart = GetTickCount64() * kClockSpread ^ GetCurrentProcessId();
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
     temporary = path + narrow(kTemporaryMark);
-    unsigned long long bits = seed + static_cast<unsigned long long>(attempt) * 0x9E3779B97F4A7C15ULL;
+    unsigned long long bits = nameStart + static_cast<unsigned long long>(attempt) * kTryStep;
     for (size_t i = 0; i < kTemporaryLetters; ++i) {
       temporary += kLetters[bits % (sizeof kLetters - 1)];
       bits /= sizeof kLetters - 1;
