@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, ShortestFloat, testing::ValuesIn(kCases),
                            return name;
                          });
 
-// Every power of two with its neighbours, and a stride through every finite float.
+// Every power of two and of ten with its neighbours (where the first digit's place is
+// easiest to get wrong), and a stride through every finite float.
 TEST(ShortestFloatSweep, AgreesWithToCharsAcrossTheRange) {
   int differences = 0;
   auto check = [&](uint32_t bits) {
@@ -80,6 +82,11 @@ TEST(ShortestFloatSweep, AgreesWithToCharsAcrossTheRange) {
   };
   for (uint32_t exponent = 0; exponent < 255; ++exponent) {
     const uint32_t power = exponent << 23;
+    for (uint32_t bits : {power, power + 1, power - 1}) check(bits);
+  }
+  for (int exponent = -45; exponent <= 38; ++exponent) {
+    const std::string text = "1e" + std::to_string(exponent);
+    const uint32_t power = std::bit_cast<uint32_t>(std::strtof(text.c_str(), nullptr));
     for (uint32_t bits : {power, power + 1, power - 1}) check(bits);
   }
   for (uint64_t bits = 0; bits < 0x7f800000u; bits += 40009) check(static_cast<uint32_t>(bits));

@@ -1,7 +1,10 @@
 #include "sim/decimal.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,44 +16,164 @@ namespace {
 constexpr int kMaxDigits = 9;  // every float reads back from 9 significant digits
 
 struct Decimal {
-  long long digits = 0;  // without trailing zeros
-  int count = 0;         // how many digits
-  int exponent = 0;      // of the first digit
+  uint32_t digits = 0;  // without trailing zeros
+  int count = 0;        // how many digits
+  int exponent = 0;     // of the first digit
 };
 
-bool readsBack(long long digits, int scale, float value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%llde%d", digits, scale);
-  return std::strtof(text, nullptr) == value;
+// A whole number of up to 384 bits, enough for every float scaled as shortest() scales
+// it: the float's exact value against powers of ten needs no library's long double,
+// which a WebAssembly build emulates in software, many times slower.
+struct Big {
+  std::array<uint32_t, 12> words{};  // lowest first
+  int used = 0;
+};
+
+Big big(uint64_t value) {
+  Big b;
+  for (; value != 0; value >>= 32) b.words[b.used++] = static_cast<uint32_t>(value);
+  return b;
 }
 
-Decimal normalised(long long digits, int scale) {
-  Decimal d;
-  while (digits % 10 == 0) {
-    digits /= 10;
-    ++scale;
+void multiply(Big& b, uint32_t factor) {
+  uint64_t carry = 0;
+  for (int i = 0; i < b.used; ++i) {
+    const uint64_t product = static_cast<uint64_t>(b.words[i]) * factor + carry;
+    b.words[i] = static_cast<uint32_t>(product);
+    carry = product >> 32;
   }
+  if (carry != 0) b.words[b.used++] = static_cast<uint32_t>(carry);
+}
+
+void multiplyByPowerOf2(Big& b, int power) {
+  for (; power >= 31; power -= 31) multiply(b, 1u << 31);
+  multiply(b, 1u << power);
+}
+
+void multiplyByPowerOf10(Big& b, int power) {
+  constexpr uint32_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                  100000000, 1000000000};
+  for (; power >= 9; power -= 9) multiply(b, kPowers[9]);
+  multiply(b, kPowers[power]);
+}
+
+int compare(const Big& a, const Big& b) {
+  if (a.used != b.used) return a.used < b.used ? -1 : 1;
+  for (int i = a.used - 1; i >= 0; --i)
+    if (a.words[i] != b.words[i]) return a.words[i] < b.words[i] ? -1 : 1;
+  return 0;
+}
+
+Big sum(const Big& a, const Big& b) {
+  Big s;
+  uint64_t carry = 0;
+  s.used = std::max(a.used, b.used);
+  for (int i = 0; i < s.used; ++i) {
+    carry += static_cast<uint64_t>(i < a.used ? a.words[i] : 0) + (i < b.used ? b.words[i] : 0);
+    s.words[i] = static_cast<uint32_t>(carry);
+    carry >>= 32;
+  }
+  if (carry != 0) s.words[s.used++] = static_cast<uint32_t>(carry);
+  return s;
+}
+
+void subtract(Big& a, const Big& b) {  // a >= b
+  int64_t borrow = 0;
+  for (int i = 0; i < a.used; ++i) {
+    borrow += static_cast<int64_t>(a.words[i]) - (i < b.used ? b.words[i] : 0);
+    a.words[i] = static_cast<uint32_t>(borrow);
+    borrow = borrow < 0 ? -1 : 0;
+  }
+  while (a.used > 0 && a.words[a.used - 1] == 0) --a.used;
+}
+
+Decimal normalised(uint32_t digits, int exponent) {
+  Decimal d;
+  while (digits % 10 == 0) digits /= 10;
   d.digits = digits;
-  for (long long rest = digits; rest > 0; rest /= 10) ++d.count;
-  d.exponent = scale + d.count - 1;
+  for (uint32_t rest = digits; rest > 0; rest /= 10) ++d.count;
+  d.exponent = exponent;
   return d;
 }
 
-// The fewest digits that read back; of those, the ones nearest the value. Next to a power
-// of two the float's interval is narrower below it than above, so the nearest decimal of
-// a length can miss it while its neighbour across the value is inside.
+// The fewest digits that read back; of those, the ones nearest the value, and of two as
+// near the even one. The value is rest / scale in units of its first digit's place, and
+// it reads back from anything less than below / scale under it or above / scale over it,
+// or exactly that far when its mantissa is even (a tie reads as the even float). Next to
+// a power of two the float below is nearer than the one above.
 Decimal shortest(float magnitude) {
+  uint32_t bits = 0;  // std::bit_cast, which not every standard library has yet
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 23);
+  const uint32_t mantissa = biased == 0 ? bits & 0x7fffff : (bits & 0x7fffff) | 0x800000;
+  const int power = (biased == 0 ? 1 : biased) - 150;  // magnitude = mantissa * 2^power
+  const bool lopsided = mantissa == 0x800000 && biased > 1;
+  Big rest = big(mantissa);
+  Big scale = big(1);
+  Big below = big(1);
+  Big above = big(1);
+  multiply(rest, lopsided ? 4 : 2);
+  multiply(above, lopsided ? 2 : 1);
+  if (power >= 0) {
+    multiplyByPowerOf2(rest, power);
+    multiplyByPowerOf2(below, power);
+    multiplyByPowerOf2(above, power);
+    multiply(scale, lopsided ? 4 : 2);
+  } else {
+    multiplyByPowerOf2(scale, (lopsided ? 2 : 1) - power);
+  }
+  int exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(magnitude))));
+  if (exponent >= 0) {
+    multiplyByPowerOf10(scale, exponent);
+  } else {
+    multiplyByPowerOf10(rest, -exponent);
+    multiplyByPowerOf10(below, -exponent);
+    multiplyByPowerOf10(above, -exponent);
+  }
+  // The estimate can miss by one next to a power of ten.
+  if (compare(rest, scale) < 0) {
+    --exponent;
+    multiply(rest, 10);
+    multiply(below, 10);
+    multiply(above, 10);
+  } else {
+    Big tenScales = scale;
+    multiply(tenScales, 10);
+    if (compare(rest, tenScales) >= 0) {
+      ++exponent;
+      scale = tenScales;
+    }
+  }
+  const bool inclusive = mantissa % 2 == 0;
+  uint32_t digits = 0;
   for (int count = 1;; ++count) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*e", count - 1, static_cast<double>(magnitude));
-    const char* e = std::strchr(text, 'e');
-    long long digits = 0;
-    for (const char* c = text; c < e; ++c)
-      if (*c != '.') digits = digits * 10 + (*c - '0');
-    const int scale = std::atoi(e + 1) - (count - 1);
-    if (readsBack(digits, scale, magnitude) || count == kMaxDigits) return normalised(digits, scale);
-    const long long across = std::strtod(text, nullptr) > magnitude ? digits - 1 : digits + 1;
-    if (across > 0 && readsBack(across, scale, magnitude)) return normalised(across, scale);
+    if (count > 1) {
+      multiply(rest, 10);
+      multiply(below, 10);
+      multiply(above, 10);
+    }
+    uint32_t digit = 0;
+    while (compare(rest, scale) >= 0) {
+      subtract(rest, scale);
+      ++digit;
+    }
+    digits = digits * 10 + digit;
+    const int low = compare(rest, below);
+    const int high = compare(sum(rest, above), scale);
+    const bool downReadsBack = inclusive ? low <= 0 : low < 0;
+    const bool upReadsBack = inclusive ? high >= 0 : high > 0;
+    if (!downReadsBack && !upReadsBack && count < kMaxDigits) continue;
+    bool up = upReadsBack && !downReadsBack;
+    if (downReadsBack == upReadsBack) {
+      const int half = compare(sum(rest, rest), scale);
+      up = half > 0 || (half == 0 && digit % 2 == 1);
+    }
+    if (up) ++digits;
+    // Rounding up 9s carries into a new first digit: 9.99 becomes 10.0.
+    uint32_t whole = 1;
+    for (int i = 0; i < count; ++i) whole *= 10;
+    if (digits == whole) ++exponent;
+    return normalised(digits, exponent);
   }
 }
 
@@ -58,6 +181,18 @@ char* put(char* out, const char* text) {
   const std::size_t n = std::strlen(text);
   std::memcpy(out, text, n);
   return out + n;
+}
+
+// Its decimal digits, most significant first; returns the end.
+char* putWhole(char* out, uint64_t value) {
+  char reversed[24];
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *out++ = reversed[--n];
+  return out;
 }
 
 }  // namespace
@@ -71,10 +206,14 @@ char* writeShortest(char* out, float value) {
 
   const Decimal d = shortest(magnitude);
   char digits[kMaxDigits + 2];
-  std::snprintf(digits, sizeof digits, "%lld", d.digits);
+  *putWhole(digits, d.digits) = '\0';
 
   char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+  char* e = exponent;
+  *e++ = 'e';
+  *e++ = d.exponent < 0 ? '-' : '+';
+  if (std::abs(d.exponent) < 10) *e++ = '0';
+  *putWhole(e, static_cast<uint64_t>(std::abs(d.exponent))) = '\0';
   const int scientificLength = d.count + (d.count > 1 ? 1 : 0) + static_cast<int>(std::strlen(exponent));
   const int plainLength = d.exponent >= d.count - 1 ? d.exponent + 1
                           : d.exponent >= 0        ? d.count + 1
@@ -88,12 +227,9 @@ char* writeShortest(char* out, float value) {
     return put(out, exponent);
   }
   // A plain whole number longer than its shortest digits is written exactly: of the
-  // decimals of that length it is the nearest.
-  if (d.exponent >= d.count - 1) {
-    char whole[48];
-    std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(magnitude));
-    return put(out, whole);
-  }
+  // decimals of that length it is the nearest. Plain is never chosen past 14 digits, so
+  // the value fits 64 bits.
+  if (d.exponent >= d.count - 1) return putWhole(out, static_cast<uint64_t>(magnitude));
   if (d.exponent >= 0) {
     std::memcpy(out, digits, d.exponent + 1);
     out += d.exponent + 1;
