@@ -4,6 +4,7 @@
 // vexmarch-sim's output for shortcut_frames.script; each dumped draw list is replayed
 // through the real SDL platform with the shortcuts on and off, and the two frames are
 // compared pixel for pixel. PIX is the game's picture folder. Needs a display.
+// Beside them, the kit's test of a still frame: which changes make a frame new.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -84,6 +85,7 @@ std::vector<uint32_t> drawnFrame(const json& draws, bool shortcuts) {
   PictureSet pictures;
   beginFrame(window, 0, 0, 0, 1.0f, true);
   for (const json& d : draws) replay(d, pictures);
+  drawKeptCalls();  // the kit keeps a frame's calls until it is presented
   std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
   if (SDL_RenderReadPixels(sdlRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                            kWidth * 4) != 0)
@@ -230,6 +232,51 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
       return name;
     });
+
+// A frame like the one drawn last is neither drawn nor shown again, so anything that
+// changes a pixel must make the kit's kept calls differ: a place, a tint, a picture loaded
+// anew, a call more (words over the field), a frame not cleared first.
+enum class Change { None, Moved, Tinted, Reloaded, OneMore, NotCleared };
+
+struct StillCase {
+  const char* name;
+  Change change;
+  bool still;  // the second frame counts as the first one again
+};
+
+class StillFrameTest : public ::testing::TestWithParam<StillCase> {};
+
+void drawStillCaseFrame(PictureSet& pictures, Change change) {
+  beginFrame(window, 0, 0, 0, 1.0f, change != Change::NotCleared);
+  Picture* sprite = pictures.get("invader1.png", true);
+  if (change == Change::Reloaded)
+    loadImage(sprite, (pixFolder + "/invader1.png").c_str(), true, true);
+  setTint(sprite, 1, change == Change::Tinted ? 0.5f : 1, 1, 1);
+  const float x = change == Change::Moved ? 101 : 100;
+  drawBlended(sprite, 0, 0, 16, 16, x, 50, x + 32, 82, 1, 0);
+  fillRect(nullptr, 10, 10, 60, 20, 1, 0, 0, 1);
+  if (change == Change::OneMore) fillRect(nullptr, 10, 30, 60, 40, 0, 1, 0, 0.5f);
+}
+
+TEST_P(StillFrameTest, KeptCallsTellAStillFrame) {
+  const StillCase& c = GetParam();
+  PictureSet pictures;
+  drawStillCaseFrame(pictures, Change::None);
+  drawKeptCalls();
+  drawStillCaseFrame(pictures, c.change);
+  EXPECT_EQ(frameLikeLastShown(), c.still);
+  drawKeptCalls();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StillFrameTest,
+    ::testing::Values(StillCase{.name = "same", .change = Change::None, .still = true},
+                      StillCase{.name = "moved", .change = Change::Moved, .still = false},
+                      StillCase{.name = "tinted", .change = Change::Tinted, .still = false},
+                      StillCase{.name = "reloaded", .change = Change::Reloaded, .still = false},
+                      StillCase{.name = "one_more", .change = Change::OneMore, .still = false},
+                      StillCase{.name = "not_cleared", .change = Change::NotCleared, .still = false}),
+    [](const ::testing::TestParamInfo<StillCase>& info) { return std::string(info.param.name); });
 
 bool readFrames(const char* path) {
   std::ifstream in(path);

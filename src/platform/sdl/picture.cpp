@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -10,12 +11,40 @@
 struct Picture {
   SDL_Texture* texture = nullptr;  // nullptr while no image is loaded
   SDL_Texture* doubled = nullptr;  // twice the size for the software renderer: see drawBlended
-  float tint[4] = {1, 1, 1, 1};
+  std::array<float, 4> tint{1, 1, 1, 1};
   SDL_Rect shown{0, 0, 0, 0};  // holds every pixel that is not fully transparent
   bool trimCopies = false;     // on the software renderer: see drawBlended
 };
 
 namespace {
+
+// One kit drawing call with everything that decides its pixels: a picture's tint is taken
+// at the call, and the pictures loaded so far are counted, as a load changes a picture
+// under the same pointer.
+struct DrawCall {
+  enum class Kind : uint8_t { Clear, Opaque, Blended, Rect, Line } kind = Kind::Clear;
+  bool flipX = false;
+  bool flipY = false;
+  Picture* picture = nullptr;
+  std::array<float, 10> numbers{};
+  std::array<float, 4> tint{};
+  bool operator==(const DrawCall&) const = default;
+};
+
+// Room for the busiest frame several times over; a frame with more calls than this is
+// drawn as it comes and counts as new.
+constexpr size_t kMaxKeptCalls = 16384;
+
+struct KeptFrame {
+  std::vector<DrawCall> calls;
+  unsigned loads = 0;  // pictures loaded when the frame was drawn
+  bool whole = true;   // every call of the frame is in calls
+};
+
+KeptFrame kept;   // this frame's, until presentFrame
+KeptFrame drawn;  // the frame drawn last
+bool drawingNow = false;  // the list is full: calls draw at once
+unsigned pictureLoads = 0;
 
 // Sprites are 16 by 16; a doubled copy costs four times its picture, so larger pictures
 // go without one.
@@ -135,11 +164,15 @@ void freeTexture(Picture* picture) {
 
 void useDrawShortcuts(bool on) { shortcutsOn = on; }
 
-Picture* createPicture() { return new Picture; }
+Picture* createPicture() {
+  ++pictureLoads;  // a new picture may take a freed one's address
+  return new Picture;
+}
 
 // Without keepAlpha the picture is opaque; the game's pictures are all 8 bits per channel
 // whatever fullColour asks.
 bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
+  ++pictureLoads;
   freeTexture(picture);
   Image image;
   if (!decodePngFile(path, image)) return false;
@@ -163,8 +196,10 @@ bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
   return true;
 }
 
-void drawOpaque(Picture* picture, float sx1, float sy1, float sx2, float sy2, int dx, int dy,
-                bool flipX, bool flipY) {
+namespace {
+
+void drawOpaqueNow(Picture* picture, float sx1, float sy1, float sx2, float sy2, int dx, int dy,
+                   bool flipX, bool flipY) {
   SDL_Renderer* renderer = sdlRenderer();
   if (!picture || !picture->texture || !renderer) return;
   const SDL_Rect source = sourceRect(sx1, sy1, sx2, sy2);
@@ -182,8 +217,9 @@ void drawOpaque(Picture* picture, float sx1, float sy1, float sx2, float sy2, in
                      static_cast<SDL_RendererFlip>(flip));
 }
 
-void drawBlended(Picture* picture, float sx1, float sy1, float sx2, float sy2, float dx1, float dy1,
-                 float dx2, float dy2, float alpha, float angle) {
+void drawBlendedNow(Picture* picture, const std::array<float, 4>& tint, float sx1, float sy1,
+                    float sx2, float sy2, float dx1, float dy1, float dx2, float dy2, float alpha,
+                    float angle) {
   SDL_Renderer* renderer = sdlRenderer();
   if (!picture || !picture->texture || !renderer) return;
   SDL_Rect source = sourceRect(sx1, sy1, sx2, sy2);
@@ -200,7 +236,6 @@ void drawBlended(Picture* picture, float sx1, float sy1, float sx2, float sy2, f
       source = {2 * source.x, 2 * source.y, 2 * source.w, 2 * source.h};
     }
   }
-  const float* tint = picture->tint;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, toByte(tint[0]), toByte(tint[1]), toByte(tint[2]));
   SDL_SetTextureAlphaMod(texture, toByte(tint[3] * alpha));
@@ -208,6 +243,108 @@ void drawBlended(Picture* picture, float sx1, float sy1, float sx2, float sy2, f
     SDL_RenderCopyF(renderer, texture, &source, &target);
   else
     SDL_RenderCopyExF(renderer, texture, &source, &target, angle, nullptr, SDL_FLIP_NONE);
+}
+
+void fillRectNow(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!renderer) return;
+  const int left = static_cast<int>(std::floor(std::min(x1, x2)));
+  const int top = static_cast<int>(std::floor(std::min(y1, y2)));
+  const int right = static_cast<int>(std::floor(std::max(x1, x2)));
+  const int bottom = static_cast<int>(std::floor(std::max(y1, y2)));
+  const SDL_Rect rect{left, top, right - left, bottom - top};
+  SDL_SetRenderDrawBlendMode(renderer, a == 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, toByte(r), toByte(g), toByte(b), toByte(a));
+  SDL_RenderFillRect(renderer, &rect);
+}
+
+void drawLineNow(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!renderer) return;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, toByte(r), toByte(g), toByte(b), toByte(a));
+  SDL_RenderDrawLineF(renderer, x1, y1, x2, y2);
+}
+
+void clearNow() {
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!renderer) return;
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  clearRendered(renderer, sdlWindow());
+}
+
+void drawCall(const DrawCall& c) {
+  const auto& n = c.numbers;
+  switch (c.kind) {
+    case DrawCall::Kind::Clear: clearNow(); break;
+    case DrawCall::Kind::Opaque:
+      drawOpaqueNow(c.picture, n[0], n[1], n[2], n[3], static_cast<int>(n[4]),
+                    static_cast<int>(n[5]), c.flipX, c.flipY);
+      break;
+    case DrawCall::Kind::Blended:
+      drawBlendedNow(c.picture, c.tint, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]);
+      break;
+    case DrawCall::Kind::Rect: fillRectNow(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]); break;
+    case DrawCall::Kind::Line: drawLineNow(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]); break;
+  }
+}
+
+void keep(const DrawCall& call) {
+  if (drawingNow) {
+    drawCall(call);
+    return;
+  }
+  if (kept.calls.size() == kMaxKeptCalls) {
+    for (const DrawCall& c : kept.calls) drawCall(c);
+    drawingNow = true;
+    kept.whole = false;
+    drawCall(call);
+    return;
+  }
+  kept.calls.push_back(call);
+}
+
+}  // namespace
+
+void keepDrawCalls() {
+  kept.calls.reserve(kMaxKeptCalls);
+  drawn.calls.reserve(kMaxKeptCalls);
+}
+
+void startKeptFrame(bool clear) {
+  kept.calls.clear();
+  kept.whole = true;
+  drawingNow = false;
+  if (clear) keep({.kind = DrawCall::Kind::Clear});
+}
+
+bool frameLikeLastShown() {
+  return kept.whole && drawn.whole && drawn.loads == pictureLoads && kept.calls == drawn.calls;
+}
+
+void drawKeptCalls() {
+  if (!drawingNow)
+    for (const DrawCall& c : kept.calls) drawCall(c);
+  kept.loads = pictureLoads;
+  std::swap(kept, drawn);
+  startKeptFrame(false);
+}
+
+void drawOpaque(Picture* picture, float sx1, float sy1, float sx2, float sy2, int dx, int dy,
+                bool flipX, bool flipY) {
+  if (!picture || !picture->texture) return;
+  DrawCall call{.kind = DrawCall::Kind::Opaque, .flipX = flipX, .flipY = flipY, .picture = picture};
+  call.numbers = {sx1, sy1, sx2, sy2, static_cast<float>(dx), static_cast<float>(dy)};
+  keep(call);
+}
+
+void drawBlended(Picture* picture, float sx1, float sy1, float sx2, float sy2, float dx1, float dy1,
+                 float dx2, float dy2, float alpha, float angle) {
+  if (!picture || !picture->texture) return;
+  DrawCall call{.kind = DrawCall::Kind::Blended, .picture = picture};
+  call.numbers = {sx1, sy1, sx2, sy2, dx1, dy1, dx2, dy2, alpha, angle};
+  call.tint = picture->tint;
+  keep(call);
 }
 
 void setTint(Picture* picture, float r, float g, float b, float a) {
@@ -221,25 +358,12 @@ void setTint(Picture* picture, float r, float g, float b, float a) {
 // Plain shapes need no image, so they draw through any picture, even a missing one.
 void fillRect(Picture*, float x1, float y1, float x2, float y2, float r, float g, float b,
               float a) {
-  SDL_Renderer* renderer = sdlRenderer();
-  if (!renderer) return;
-  const int left = static_cast<int>(std::floor(std::min(x1, x2)));
-  const int top = static_cast<int>(std::floor(std::min(y1, y2)));
-  const int right = static_cast<int>(std::floor(std::max(x1, x2)));
-  const int bottom = static_cast<int>(std::floor(std::max(y1, y2)));
-  const SDL_Rect rect{left, top, right - left, bottom - top};
-  SDL_SetRenderDrawBlendMode(renderer, a == 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, toByte(r), toByte(g), toByte(b), toByte(a));
-  SDL_RenderFillRect(renderer, &rect);
+  keep({.kind = DrawCall::Kind::Rect, .numbers = {x1, y1, x2, y2, r, g, b, a}});
 }
 
 void drawLine(Picture*, float x1, float y1, float x2, float y2, float r, float g, float b,
               float a) {
-  SDL_Renderer* renderer = sdlRenderer();
-  if (!renderer) return;
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, toByte(r), toByte(g), toByte(b), toByte(a));
-  SDL_RenderDrawLineF(renderer, x1, y1, x2, y2);
+  keep({.kind = DrawCall::Kind::Line, .numbers = {x1, y1, x2, y2, r, g, b, a}});
 }
 
 void destroyPicture(Picture* picture) {

@@ -33,6 +33,10 @@ struct GameWindow {
   // showChangedRows), which keeps the field as last shown to find the rows that changed.
   bool scalesByHand = false;
   bool showWhole = true;  // the surface lost what was shown: borders and every row again
+  // The window lost what was shown, or the next frame draws elsewhere: draw and show it
+  // even if its calls are the last frame's.
+  bool mustShow = true;
+  SDL_Texture* drawTarget = nullptr;  // where the frames are drawn, as chooseDrawTarget chose
   FieldView shownView;
   std::vector<Uint32> fieldNow;
   std::vector<Uint32> fieldShown;
@@ -120,8 +124,13 @@ void chooseDrawTarget(GameWindow* window) {
       }
     }
   }
-  SDL_SetRenderTarget(window->renderer, drawsScaled(window) ? window->field : nullptr);
+  SDL_Texture* target = drawsScaled(window) ? window->field : nullptr;
+  if (target != window->drawTarget) window->mustShow = true;
+  window->drawTarget = target;
+  SDL_SetRenderTarget(window->renderer, target);
+  const FieldView before = window->view;
   updateView(window);
+  if (std::memcmp(&before, &window->view, sizeof before) != 0) window->mustShow = true;
 }
 
 // The part of each field row that changed since the last frame is widened once into the
@@ -258,7 +267,10 @@ void handleEvent(GameWindow* window, const SDL_Event& event) {
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE: window->quit = true; break;
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: window->showWhole = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window->showWhole = true;
+      window->mustShow = true;
+      break;
 #ifdef __EMSCRIPTEN__
     // In a browser the game is inactive while its tab is hidden, not while the focus is
     // elsewhere on the screen.
@@ -368,6 +380,7 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   const Uint32 rendererFlags = window->useOpenGL ? SDL_RENDERER_PRESENTVSYNC : 0;
   window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
   if (!window->renderer) return failOpen(window, "cannot create the renderer");
+  keepDrawCalls();
 #ifndef __EMSCRIPTEN__
   // A page's canvas is the browser's to show; the desktop's window surface is the game's.
   SDL_RendererInfo info;
@@ -394,14 +407,20 @@ void setFrameCap(GameWindow* window, int framesPerSecond) { window->frameCap = f
 
 // The game only ever draws with an untransformed view, so the view values are not used.
 void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
-  if (!window->renderer || !clear) return;
-  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  clearRendered(window->renderer, window->window);
+  if (!window->renderer) return;
+  startKeptFrame(clear);
 }
 
+// A still moment (the title, a pause, the end of a game) sends the same calls frame after
+// frame: those frames are neither drawn nor shown, only waited out, so the loop keeps its
+// pace and wakes once a frame.
 void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   if (!window->window) return;
-  showFrame(window);
+  if (window->mustShow || !frameLikeLastShown()) {
+    drawKeptCalls();
+    showFrame(window);
+    window->mustShow = false;
+  }
   waitOutCap(window);
   // Events and input are taken after the wait, so the next frame acts on the freshest.
   SDL_Event event;

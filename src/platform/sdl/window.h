@@ -16,6 +16,15 @@ SDL_Renderer* sdlRenderer();
 // page gives in reverse of the display's.
 Uint32 framePixelFormat();
 
+// The frame's drawing is kept as a list of calls until presentFrame draws it (picture.cpp):
+// a frame whose list, pictures and window are those of the frame shown last needs no
+// drawing, scaling or presenting. Kit drawing over the field, after the game's calls,
+// goes through the same calls, so that it counts in the comparison.
+void keepDrawCalls();       // once the window is open: the lists' room, taken before play
+bool frameLikeLastShown();  // the calls since beginFrame are those of the frame drawn last
+void drawKeptCalls();       // draws them: presentFrame before showing, a test before reading
+void startKeptFrame(bool clear);  // beginFrame: a new frame's list, cleared first if asked
+
 // False, after one line on standard error naming the places looked in, when no folder
 // holds the game's pictures, sounds and guide: the window then stays closed, as it would
 // only show black. The desktop's system.cpp finds the data; a page carries its own.
