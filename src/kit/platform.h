@@ -1,6 +1,6 @@
 // The kit: window, frame cap, pictures, input, sound samples, paths and documents.
-// Two implementations offer exactly these operations: the SDL one (platform/sdl) for
-// the real game and the headless one (platform/headless) for vexmarch-sim and the
+// Two implementations offer exactly these operations: the SDL one (sdl/) for
+// the real game and the headless one (headless/) for vexmarch-sim and the
 // tests. Only the ground's adapters, the screens and the entry points call them. No operation reports an error to the game: failures are
 // written to standard error once and the object stays empty or silent.
 #pragma once
