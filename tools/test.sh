@@ -9,20 +9,22 @@ cd "$(dirname "$0")/.."
 tools/setup.sh --test
 jobs=$(nproc)
 
-folder=$(tools/configure.sh test | tail -n 1)
-cmake --build "$folder" -j"$jobs"
-ctest --test-dir "$folder" --output-on-failure --no-tests=error -j"$jobs"
+# The presets of CMakePresets.json in order; tools/configure.sh configures each afresh
+# when its folder's cache cannot be reused. The sanitizer preset leaves out the
+# real-window journeys: the system's X and D-Bus libraries are not built for the
+# sanitizers.
+tools/configure.sh test
+cmake --build --preset test -j"$jobs"
+ctest --preset test -j"$jobs"
 
-folder=$(tools/configure.sh sanitize | tail -n 1)
-cmake --build "$folder" -j"$jobs"
-# The real-window journeys run in the release build only: the system's X and D-Bus
-# libraries are not built for the sanitizers.
-ctest --test-dir "$folder" --output-on-failure --no-tests=error -j"$jobs" -LE "e2e|scripts"
+tools/configure.sh sanitize
+cmake --build --preset sanitize -j"$jobs"
+ctest --preset sanitize -j"$jobs"
 
 if tools/setup.sh --has-fuzzer; then
-  folder=$(tools/configure.sh fuzz | tail -n 1)
-  cmake --build "$folder" -j"$jobs" --target fuzz_png fuzz_wav fuzz_script
-  ctest --test-dir "$folder" --output-on-failure --no-tests=error -L fuzz
+  tools/configure.sh fuzz
+  cmake --build --preset fuzz -j"$jobs"
+  ctest --preset fuzz
 else
   echo "fuzzing: skipped, clang with its libFuzzer runtime is not available here"
 fi
