@@ -61,7 +61,7 @@ void drawProjectiles() {
       case ProjectileKind::AcidDrop: drawAcidDrop(p); break;
       case ProjectileKind::AcidFlash: drawFlash(p, kAcidFlashGreen); break;
       case ProjectileKind::DischargeFlash: drawFlash(p, kDischargeYellow); break;
-      default: break;  // free, or a kind the game never makes
+      case ProjectileKind::Free: break;
     }
   }
 }

@@ -118,7 +118,7 @@ void updateProjectiles() {
       case ProjectileKind::DischargeFlash: updateFlash(p); break;
       case ProjectileKind::FreezeShard: updateFreezeShard(p); break;
       case ProjectileKind::AcidDrop: updateAcidDrop(p); break;
-      default: break;  // free, or a kind the game never makes
+      case ProjectileKind::Free: break;
     }
   }
 }
