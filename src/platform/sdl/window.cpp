@@ -401,6 +401,7 @@ void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
 
 void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   if (!window->window) return;
+  drawWords();
   showFrame(window);
   waitOutCap(window);
   // Events and input are taken after the wait, so the next frame acts on the freshest.

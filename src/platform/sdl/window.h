@@ -67,3 +67,9 @@ void finishRecordingGame();
 SDL_Point fieldPoint(SDL_Point windowPoint);
 // True on the black borders around the scaled field, inside the window.
 bool onFieldBorders(SDL_Point windowPoint);
+
+// The words and marks over the finished frame (words.cpp), drawn into it just before it is
+// shown; nothing without a status source or with the classic frames chosen.
+void drawWords();
+// The most waves on the player's record, once it has been written after a game.
+void noteBestWaves(int waves);
