@@ -22,7 +22,8 @@ PauseState nextPauseState(PauseState state, bool escapeHeld) {
 constexpr float kTallyLastX = 608;  // 20 sprites a row
 
 // One sprite for every wave the game reached; nothing once the wave has wrapped below 5.
-void drawTally(GameWindow* window, SpriteId sprite) {
+void drawTally(GameWindow* window, SpriteId sprite, Screen screen) {
+  shownScreen = screen;
   beginFrame(window, 0, 0, 0, 1.0f, true);
   const int count = game.wave - 4;
   float x = 0;
@@ -53,7 +54,7 @@ void runGameOver(GameWindow* window) {
   for (;;) {
     const bool quit = quitRequested(window);
     if (quit || !gameOverInput()) break;
-    drawTally(window, SpriteId::Invader1);
+    drawTally(window, SpriteId::Invader1, Screen::GameOver);
   }
 }
 
@@ -70,6 +71,8 @@ void fastForwardCheck() {
 }
 
 }  // namespace
+
+Screen shownScreen = Screen::Title;
 
 void newGame() {
   resetBaseState();
@@ -91,6 +94,7 @@ void updateFrame(GameWindow*) {
 }
 
 void drawFrame(GameWindow* window) {
+  shownScreen = Screen::Play;
   beginFrame(window, 0, 0, 0, 1.0f, true);
   drawFleet();
   drawBuildings();
@@ -111,7 +115,7 @@ void runGame(GameWindow* window) {
     if (quitRequested(window)) done = true;
     pause = nextPauseState(pause, isKeyDown(KeyCode::Escape));
     if (pause == PauseState::Paused || pause == PauseState::PausedReleased) {
-      drawTally(window, SpriteId::Invader2b);
+      drawTally(window, SpriteId::Invader2b, Screen::Paused);
       continue;
     }
     if (!done) updateFrame(window);

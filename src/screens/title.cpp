@@ -42,6 +42,7 @@ void releaseTitle() {
 }
 
 void drawTitle(GameWindow* window) {
+  shownScreen = Screen::Title;
   beginFrame(window, 0, 0, 0, 1.0f, true);
   for (size_t i = 0; i < kTitlePictures.size(); ++i) {
     const TitlePicture& t = kTitlePictures[i];

@@ -222,10 +222,11 @@ async function phoneJourney(cdp, address) {
       fail(`${how} did not cancel placing the GunTower`);
   }
 
-  // Pause shows the tally of waves alone; a second tap resumes.
+  // Pause shows the tally of waves and the plate of words; a second tap resumes.
   await tapButton('Pause');
   await waitFor('the pause screen on the phone', 5, async () =>
-    (await isBlack(0, 40, 640, 440)) && (await isDrawn(0, 0, 32, 32)));
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)) &&
+    (await isDrawn(0, 0, 32, 32)));
   await picture('phone-paused');
   await tapButton('Pause');
   await waitFor('the game to resume on the phone', 5, () => isDrawn(cell.x, cell.y, 32, 32));
@@ -233,7 +234,8 @@ async function phoneJourney(cdp, address) {
   // End finishes the game: after a reload it is the best of the page's best waves, in the
   // words of vexmarch --scores.
   await tapButton('End');
-  await waitFor('the game-over screen on the phone', 5, () => isBlack(0, 40, 640, 440));
+  await waitFor('the game-over screen on the phone', 5, async () =>
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)));
   await sleep(500);  // the record goes to the browser's storage
   await reload('the title after the reload');
   const today = await evaluate(`(() => {
@@ -322,7 +324,8 @@ async function storageFaultJourney(cdp, address, { what, sayAtOnce, script }) {
   await waitFor(`the invaders ${what}`, 10, async () =>
     (await isBlack(560, 400, 60, 40)) && (await region(0, 0, 600, 400)).lit > 2000);
   await press('q', 'KeyQ', 81);
-  await waitFor(`the game-over screen ${what}`, 5, () => isBlack(0, 40, 640, 440));
+  await waitFor(`the game-over screen ${what}`, 5, async () =>
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)));
   await waitFor(`the finished game listed ${what}`, 5, () =>
     evaluate(`/^Best waves\\n 1\\. /.test(document.getElementById('best-list').textContent)`));
   const line = await waitFor(`the page to say the record is not stored ${what}`, 5, said);
@@ -404,10 +407,12 @@ async function main() {
   const moneyAfter = await money();
   if (!(moneyAfter < moneyBefore)) fail(`the money bar went from ${moneyBefore} to ${moneyAfter} cells`);
 
-  // Escape pauses: only the tally of waves shows; a second press resumes.
+  // Escape pauses: the tally of waves shows, black around the plate of words between
+  // 140 and 340; a second press resumes.
   await press('Escape', 'Escape', 27);
   await waitFor('the pause screen', 5, async () =>
-    (await isBlack(0, 40, 640, 440)) && (await isDrawn(0, 0, 32, 32)));
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)) &&
+    (await isDrawn(0, 0, 32, 32)));
   await picture('paused');
   await press('Escape', 'Escape', 27);
   await waitFor('the game to resume', 5, () => isDrawn(cell.x, cell.y, 32, 32));
@@ -415,7 +420,8 @@ async function main() {
   // Q ends the game; a click on the game-over screen leads back to the title, whose book
   // opens the guide in a new tab.
   await press('q', 'KeyQ', 81);
-  await waitFor('the game-over screen', 5, () => isBlack(0, 40, 640, 440));
+  await waitFor('the game-over screen', 5, async () =>
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)));
   await click(320, 150);
   await waitFor('the title again', 5, () => isDrawn(560, 400, 80, 80));
   await click(600, 440);

@@ -225,6 +225,9 @@ void setDisplayChoice(const DisplayChoice& choice) { shownAs = choice; }
 
 DisplayChoice displayChoice() { return shownAs; }
 
+// Nothing is shown, so nothing is said over it: the runner's frames are the game's alone.
+void setStatusSource(void (*)(GameStatus&)) {}
+
 namespace headless {
 
 void setMouse(int x, int y) {

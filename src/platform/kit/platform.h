@@ -5,6 +5,8 @@
 // written to standard error once and the object stays empty or silent.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 struct GameWindow;
@@ -75,6 +77,36 @@ constexpr int kMaxDisplayScale = 8;
 struct DisplayChoice {
   int scale = 1;  // the window is scale times the field, 1 to kMaxDisplayScale
   bool fullscreen = false;
+  bool classic = false;  // the bare frames, without the words and cues below
 };
 void setDisplayChoice(const DisplayChoice& choice);
 DisplayChoice displayChoice();
+
+// Beyond the kit: what the real game tells the player over the field in words and cues
+// (the screen's state, figures, a banner for a new wave, a note for the sound, marks on
+// the buttons). The entry point gives a source that fills the status from the game's
+// state; the SDL kit reads it at every presented frame and draws on top of the frame,
+// never into what the game drew and never answering a click. The headless platform
+// keeps the source and never calls it.
+enum class ShownScreen : uint8_t { Title, Play, Paused, GameOver };
+enum class ButtonCue : uint8_t { Affordable, Unaffordable, Bought };
+struct CuedButton {
+  int16_t x = 0;  // the button's 32 by 32 box, in field pixels
+  int16_t y = 0;
+  ButtonCue cue = ButtonCue::Affordable;
+  bool operator==(const CuedButton&) const = default;
+};
+constexpr int kMaxCuedButtons = 12;
+struct GameStatus {
+  ShownScreen screen = ShownScreen::Title;
+  int waves = 0;  // waves reached, as the tally counts them
+  int lives = 0;
+  int money = 0;
+  int moneyCap = 0;  // what the money bar holds
+  bool placing = false;
+  bool soundOn = false;
+  int buttonCount = 0;
+  std::array<CuedButton, kMaxCuedButtons> buttons{};
+  bool operator==(const GameStatus&) const = default;
+};
+void setStatusSource(void (*fill)(GameStatus& status));

@@ -416,8 +416,11 @@ void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
 // pace and wakes once a frame.
 void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   if (!window->window) return;
-  if (window->mustShow || !frameLikeLastShown()) {
+  // The words follow the game every frame, and a change in them is a change of the frame.
+  const bool wordsChanged = followWords();
+  if (window->mustShow || wordsChanged || !frameLikeLastShown()) {
     drawKeptCalls();
+    drawWords();
     showFrame(window);
     window->mustShow = false;
   }
