@@ -246,16 +246,26 @@ async function phoneJourney(cdp, address) {
   await longPress(500, 300);  // the new GunTower is selected: let it go
   await picture('phone-guntower');
   // A touch that comes while the browser scrolls cannot be cancelled; the page must not
-  // try (the browser would say so in the console). A cancelled touch makes no click.
-  await evaluate(`(() => {
+  // try (the browser says so in the console, for real touches only: here the attempts
+  // are counted). A cancelled touch makes no click.
+  const attempts = await evaluate(`(() => {
     const stage = document.getElementById('stage');
     const r = stage.getBoundingClientRect();
     const t = new Touch({ identifier: 99, target: stage, clientX: r.left + r.width - 4, clientY: r.top + 4 });
+    const preventDefault = Event.prototype.preventDefault;
+    let attempts = 0;
+    Event.prototype.preventDefault = function () {
+      if (!this.cancelable) ++attempts;
+      return preventDefault.call(this);
+    };
     for (const type of ['touchstart', 'touchmove', 'touchcancel']) {
       stage.dispatchEvent(new TouchEvent(type, { cancelable: false, bubbles: true, view: window,
         touches: type === 'touchcancel' ? [] : [t], changedTouches: [t] }));
     }
+    Event.prototype.preventDefault = preventDefault;
+    return attempts;
   })()`);
+  if (attempts) fail(`the page tried to cancel ${attempts} touches that could not be cancelled`);
 
   // A long press, and a tap with two fingers, cancel placing: a tap on a free cell then
   // places nothing.
