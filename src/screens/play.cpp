@@ -49,6 +49,7 @@ bool gameOverInput() {
 // A game is finished when it reaches this screen, by its last life or by Q; a window
 // closed in the middle of a game leaves no record.
 void runGameOver(GameWindow* window) {
+  showPlayState(PlayState::Elsewhere, game.soundOn == 1);
   recordFinishedGame(game.wave);
   game.overPrevLeftDown = 1;
   for (;;) {
@@ -114,7 +115,9 @@ void runGame(GameWindow* window) {
     }
     if (quitRequested(window)) done = true;
     pause = nextPauseState(pause, isKeyDown(KeyCode::Escape));
-    if (pause == PauseState::Paused || pause == PauseState::PausedReleased) {
+    const bool paused = pause == PauseState::Paused || pause == PauseState::PausedReleased;
+    if (!done) showPlayState(paused ? PlayState::Paused : PlayState::Playing, game.soundOn == 1);
+    if (paused) {
       drawTally(window, SpriteId::Invader2b, Screen::Paused);
       continue;
     }

@@ -220,6 +220,8 @@ void recordFinishedGame(int wave) {
   if (r.finishedGames.size() < r.finishedGames.capacity()) r.finishedGames.push_back(wave);
 }
 
+void showPlayState(PlayState, bool) {}
+
 // Nothing is shown, so the choice is only kept.
 void setDisplayChoice(const DisplayChoice& choice) { shownAs = choice; }
 

@@ -64,10 +64,19 @@ void destroySoundSample(SoundSample* sample);
 // Beyond the kit: the real game adds each finished game to the player's record of best
 // waves (see best_waves.h); the headless platform writes nothing.
 void recordFinishedGame(int wave);
-// Called once a finished game went to the record (on the desktop from the record's own
-// thread), in the system's form beside gamePath: in a browser page the page keeps the
-// record in the browser's storage and lists it again; on the desktop it is on disk.
+// Called just before a finished game goes to the record, and once it went there (on the
+// desktop from the record's own thread), in the system's form beside gamePath: a browser
+// page first takes the copy of the record its other tabs stored, holding it from them
+// until the new one is kept in the browser's storage, then lists it again; on the desktop
+// the record's lock file and the disk do all of that.
+void bestWavesToBeWritten();
 void bestWavesWritten();
+
+// Beyond the kit: what the player's own controls beside the field say (a browser page's
+// Pause and Sound buttons, which do something only in play). The game tells it every frame
+// of play and when play ends; elsewhere there are no such controls.
+enum class PlayState : uint8_t { Elsewhere, Playing, Paused };
+void showPlayState(PlayState state, bool soundOn);
 
 // Beyond the kit: how the 640 by 480 field is shown. The entry point sets the choice
 // before openWindow; the player may switch full screen while playing (F11, Alt+Enter),

@@ -239,6 +239,15 @@ bool keepAside(const std::string& path, std::string& aside, std::string& reason)
       ::unlink(aside.c_str());
       return false;
     }
+    // A file system without hard links (a browser page's, FAT) takes a rename to a name
+    // still free; the caller's lock keeps other games from taking it meanwhile.
+    if (errno == EMLINK || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP) {
+      struct stat taken {};
+      if (::lstat(aside.c_str(), &taken) == 0) continue;
+      if (errno == ENOENT && ::rename(path.c_str(), aside.c_str()) == 0) return true;
+      reason = systemReason("cannot keep it aside as " + aside);
+      return false;
+    }
     if (errno != EEXIST) {
       reason = systemReason("cannot keep it aside as " + aside);
       return false;

@@ -23,6 +23,7 @@ SDL_Thread* recorder = nullptr;
 
 int recordPending(void*) {
   std::vector<std::string> messages;
+  bestWavesToBeWritten();
   if (pending.date.empty()) {
     messages.push_back("vexmarch: the game is not recorded: the system clock gives no date");
   } else {
