@@ -72,6 +72,7 @@ TEST(CommandLine, TakesOptionsOutAndKeepsTheWordsAsTheyAre) {
 TEST(CommandLine, UsageNamesEveryOptionAndTheKeys) {
   const std::string usage = usageText();
   for (const char* part : {"opengl", "--scale N", "--fullscreen", "--scores", "--help",
-                           "--version", "F11", "Alt+Enter", "Space", "Escape", userFolderShown()})
+                           "--version", "F11", "Alt+Enter", "Space", "Escape", "M to switch the music",
+                           userFolderShown()})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }

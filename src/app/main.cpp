@@ -11,7 +11,7 @@
 namespace {
 
 bool sameChoice(const DisplayChoice& a, const DisplayChoice& b) {
-  return a.scale == b.scale && a.fullscreen == b.fullscreen;
+  return a.scale == b.scale && a.fullscreen == b.fullscreen && a.music == b.music;
 }
 
 // The remembered choice, changed by what the command line asks: a scale asks for a

@@ -49,6 +49,7 @@ bool gameOverInput() {
 // closed in the middle of a game leaves no record.
 void runGameOver(GameWindow* window) {
   recordFinishedGame(game.wave);
+  playMusic(MusicPiece::GameOver);
   game.overPrevLeftDown = 1;
   for (;;) {
     const bool quit = quitRequested(window);
@@ -101,6 +102,7 @@ void drawFrame(GameWindow* window) {
 
 void runGame(GameWindow* window) {
   newGame();
+  playMusic(MusicPiece::Play);
   PauseState pause = PauseState::Running;
   bool done = false;
   while (!done) {

@@ -220,6 +220,11 @@ void recordFinishedGame(int wave) {
   if (r.finishedGames.size() < r.finishedGames.capacity()) r.finishedGames.push_back(wave);
 }
 
+// Nothing is heard: the music belongs to the SDL kit, never to the runner's record.
+void playMusic(MusicPiece) {}
+
+void setAllSoundOn(bool) {}
+
 // Nothing is shown, so the choice is only kept.
 void setDisplayChoice(const DisplayChoice& choice) { shownAs = choice; }
 

@@ -67,6 +67,13 @@ void recordFinishedGame(int wave);
 // record in the browser's storage and lists it again; on the desktop it is on disk.
 void bestWavesWritten();
 
+// Beyond the kit: music under the effects. The screens say which piece fits, and the
+// game says when the player silenced everything (S); the SDL kit plays it unless the
+// player turned the music off (M). The headless platform plays nothing.
+enum class MusicPiece { Title, Play, GameOver };
+void playMusic(MusicPiece piece);
+void setAllSoundOn(bool on);
+
 // Beyond the kit: how the 640 by 480 field is shown. The entry point sets the choice
 // before openWindow; the player may switch full screen while playing (F11, Alt+Enter),
 // and displayChoice tells what the choice is now. The headless platform keeps it and
@@ -75,6 +82,7 @@ constexpr int kMaxDisplayScale = 8;
 struct DisplayChoice {
   int scale = 1;  // the window is scale times the field, 1 to kMaxDisplayScale
   bool fullscreen = false;
+  bool music = true;  // remembered with the display; the player turns it with M
 };
 void setDisplayChoice(const DisplayChoice& choice);
 DisplayChoice displayChoice();

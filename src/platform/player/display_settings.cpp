@@ -19,9 +19,9 @@ std::string_view trimmed(std::string_view text) {
 
 bool parseSetting(std::string_view key, std::string_view value, DisplayChoice& choice) {
   if (key == "scale") return parseDisplayScale(value, choice.scale);
-  if (key != "fullscreen") return false;
+  if (key != "fullscreen" && key != "music") return false;
   if (value != "yes" && value != "no") return false;
-  choice.fullscreen = value == "yes";
+  (key == "music" ? choice.music : choice.fullscreen) = value == "yes";
   return true;
 }
 
@@ -50,7 +50,7 @@ bool parseDisplaySettings(const std::string& text, DisplayChoice& choice, std::s
 std::string formatDisplaySettings(const DisplayChoice& choice) {
   return "# Vexmarch's display, as the player last left it\nscale=" +
          std::to_string(choice.scale) + "\nfullscreen=" + (choice.fullscreen ? "yes" : "no") +
-         "\n";
+         "\nmusic=" + (choice.music ? "yes" : "no") + "\n";
 }
 
 std::string displaySettingsPath() {
