@@ -102,6 +102,6 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheKeys) {
   const std::string usage = usageText();
   for (const char* part : {"opengl", "--scale N", "--fullscreen", "--classic", "--no-classic",
                            "--scores", "--help", "--version", "F11", "Alt+Enter", "Space",
-                           "Escape", userFolderShown()})
+                           "Escape", "M to switch the music", userFolderShown()})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }

@@ -152,6 +152,10 @@ TEST_F(DisplaySettingsTest, ReadsAGoodFileAndFallsBackOnAnythingElse) {
       {"classic as written", formatDisplaySettings({.scale = 3, .classic = true}),
        {.scale = 3, .classic = true}, false},
       {"bad classic flag", "classic=on\n", {}, true},
+      {"music off", "scale=2\nfullscreen=no\nmusic=no\n", {.scale = 2, .music = false}, false},
+      {"music off as written", formatDisplaySettings({.scale = 3, .music = false}),
+       {.scale = 3, .music = false}, false},
+      {"bad music flag", "music=off\n", {}, true},
       {"empty", "", {}, false},
       {"missing", std::nullopt, {}, false},
       {"scale past the end", "scale=9\nfullscreen=yes\n", {}, true},
@@ -173,6 +177,7 @@ TEST_F(DisplaySettingsTest, ReadsAGoodFileAndFallsBackOnAnythingElse) {
     EXPECT_EQ(choice.scale, c.choice.scale) << c.what;
     EXPECT_EQ(choice.fullscreen, c.choice.fullscreen) << c.what;
     EXPECT_EQ(choice.classic, c.choice.classic) << c.what;
+    EXPECT_EQ(choice.music, c.choice.music) << c.what;
     EXPECT_EQ(!complaint.empty(), c.complains) << c.what << ": " << complaint;
     if (c.complains) {
       EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << c.what;

@@ -78,13 +78,13 @@ const char* usageText() {
   --help        print this and exit
   --version     print the name and the version and exit
 
-The last scale, full-screen and classic choice is remembered in )") + userFolderShown() + R"(.
+The last scale, full-screen, classic and music choice is remembered in )") + userFolderShown() + R"(.
 
 Mouse: the left button buys, places, selects, upgrades and sells; the right button
 cancels.
-Keys: Space held for double speed, Escape to pause and resume, S to switch the sound
-on and off, Q to end the game, F11 or Alt+Enter to switch between the window and
-full screen.
+Keys: Space held for double speed, Escape to pause and resume, S to switch all sound
+on and off, M to switch the music on and off, Q to end the game, F11 or Alt+Enter to
+switch between the window and full screen.
 )";
   return text.c_str();
 }

@@ -12,7 +12,8 @@
 namespace {
 
 bool sameChoice(const DisplayChoice& a, const DisplayChoice& b) {
-  return a.scale == b.scale && a.fullscreen == b.fullscreen && a.classic == b.classic;
+  return a.scale == b.scale && a.fullscreen == b.fullscreen && a.classic == b.classic &&
+         a.music == b.music;
 }
 
 // The remembered choice, changed by what the command line asks: a scale asks for a

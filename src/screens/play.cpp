@@ -51,6 +51,7 @@ bool gameOverInput() {
 void runGameOver(GameWindow* window) {
   showPlayState(PlayState::Elsewhere, game.soundOn == 1);
   recordFinishedGame(game.wave);
+  playMusic(MusicPiece::GameOver);
   game.overPrevLeftDown = 1;
   for (;;) {
     const bool quit = quitRequested(window);
@@ -106,6 +107,7 @@ void drawFrame(GameWindow* window) {
 
 void runGame(GameWindow* window) {
   newGame();
+  playMusic(MusicPiece::Play);
   PauseState pause = PauseState::Running;
   bool done = false;
   while (!done) {

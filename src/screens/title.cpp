@@ -59,6 +59,7 @@ bool titleInput(GameWindow* window) {
     if (mouseX() < kExitAreaRight && mouseY() > kPlayAreaBottom) return false;
     if (mouseY() < kPlayAreaBottom) {
       runGame(window);
+      playMusic(MusicPiece::Title);
       game.titlePrevLeftDown = 1;
     }
     if (mouseX() > kBookAreaLeft && mouseY() > kBookAreaTop)
@@ -83,6 +84,7 @@ bool startUp(const char* commandLine) {
 
 void runTitle(GameWindow* window) {
   loadTitle();
+  playMusic(MusicPiece::Title);
   for (;;) {
     const bool quit = quitRequested(window);
     if (quit || !titleInput(window)) break;

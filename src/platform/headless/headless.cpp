@@ -222,6 +222,11 @@ void recordFinishedGame(int wave) {
 
 void showPlayState(PlayState, bool) {}
 
+// Nothing is heard: the music belongs to the SDL kit, never to the runner's record.
+void playMusic(MusicPiece) {}
+
+void setAllSoundOn(bool) {}
+
 // Nothing is shown, so the choice is only kept.
 void setDisplayChoice(const DisplayChoice& choice) { shownAs = choice; }
 

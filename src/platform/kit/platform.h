@@ -78,6 +78,13 @@ void bestWavesWritten();
 enum class PlayState : uint8_t { Elsewhere, Playing, Paused };
 void showPlayState(PlayState state, bool soundOn);
 
+// Beyond the kit: music under the effects. The screens say which piece fits, and the
+// game says when the player silenced everything (S); the SDL kit plays it unless the
+// player turned the music off (M). The headless platform plays nothing.
+enum class MusicPiece { Title, Play, GameOver };
+void playMusic(MusicPiece piece);
+void setAllSoundOn(bool on);
+
 // Beyond the kit: how the 640 by 480 field is shown. The entry point sets the choice
 // before openWindow; the player may switch full screen while playing (F11, Alt+Enter),
 // and displayChoice tells what the choice is now. The headless platform keeps it and
@@ -87,6 +94,7 @@ struct DisplayChoice {
   int scale = 1;  // the window is scale times the field, 1 to kMaxDisplayScale
   bool fullscreen = false;
   bool classic = false;  // the bare frames, without the words and cues below
+  bool music = true;  // remembered with the display; the player turns it with M
 };
 void setDisplayChoice(const DisplayChoice& choice);
 DisplayChoice displayChoice();

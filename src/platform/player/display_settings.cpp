@@ -19,7 +19,10 @@ std::string_view trimmed(std::string_view text) {
 
 bool parseSetting(std::string_view key, std::string_view value, DisplayChoice& choice) {
   if (key == "scale") return parseDisplayScale(value, choice.scale);
-  bool* flag = key == "fullscreen" ? &choice.fullscreen : key == "classic" ? &choice.classic : nullptr;
+  bool* flag = key == "fullscreen" ? &choice.fullscreen
+               : key == "classic"  ? &choice.classic
+               : key == "music"    ? &choice.music
+                                   : nullptr;
   if (!flag || (value != "yes" && value != "no")) return false;
   *flag = value == "yes";
   return true;
@@ -50,7 +53,8 @@ bool parseDisplaySettings(const std::string& text, DisplayChoice& choice, std::s
 std::string formatDisplaySettings(const DisplayChoice& choice) {
   return "# Vexmarch's display, as the player last left it\nscale=" +
          std::to_string(choice.scale) + "\nfullscreen=" + (choice.fullscreen ? "yes" : "no") +
-         "\nclassic=" + (choice.classic ? "yes" : "no") + "\n";
+         "\nclassic=" + (choice.classic ? "yes" : "no") +
+         "\nmusic=" + (choice.music ? "yes" : "no") + "\n";
 }
 
 std::string displaySettingsPath() {

@@ -116,6 +116,7 @@
     pause: { key: 'Escape', code: 'Escape', keyCode: 27 },
     sound: { key: 's', code: 'KeyS', keyCode: 83 },
     end: { key: 'q', code: 'KeyQ', keyCode: 81 },
+    music: { key: 'm', code: 'KeyM', keyCode: 77 },
   };
   function key(type, which) {
     const event = new KeyboardEvent(type, {
@@ -251,7 +252,7 @@
     key('keydown', keys.speed);
   });
   for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) speed.addEventListener(type, releaseSpeed);
-  for (const name of ['pause', 'sound', 'end']) {
+  for (const name of ['pause', 'sound', 'end', 'music']) {
     document.getElementById(name).addEventListener('click', () => {
       key('keydown', keys[name]);
       key('keyup', keys[name]);
