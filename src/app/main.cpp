@@ -36,6 +36,7 @@ int printAnswer(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  openClosedStandardFiles();
   treatFileSizeLimitAsWriteError();
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.action) {
