@@ -25,8 +25,9 @@ constexpr char kTemporaryMark[] = ".new-";
 constexpr size_t kTemporaryLetters = 6;
 constexpr int kLinkHops = 40;  // as the kernel's own limit on a chain of symlinks
 constexpr int kLockPollMilliseconds = 10;
-constexpr int kPipePollMilliseconds = 10;
-constexpr size_t kMaxPipeBytes = 1 << 30;  // past any line, within the pipe size's int
+constexpr int kPipePollMilliseconds = 2;
+constexpr size_t kLinesInPipe = 4;
+constexpr size_t kMaxPipeBytes = 1 << 28;  // past any line, within the pipe size's int
 
 std::string systemReason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -113,10 +114,14 @@ void waitForRoomInPipe(size_t size, const sigset_t& signals) {
   const size_t margin = 2 * static_cast<size_t>(page > 0 ? page : 4096);
   int capacity = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
   if (capacity < 0 || size > kMaxPipeBytes) return;
-  if (static_cast<size_t>(capacity) < size + margin) {
-    capacity = ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(size + margin));
-    if (capacity < 0 || static_cast<size_t>(capacity) < size + margin) return;
+  // Room for a few lines keeps a reader that reads busy while the runner waits; the
+  // system may grant only room for one.
+  for (const size_t wanted : {kLinesInPipe * size + margin, size + margin}) {
+    if (static_cast<size_t>(capacity) >= wanted) break;
+    const int granted = ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(wanted));
+    if (granted > 0) capacity = granted;
   }
+  if (static_cast<size_t>(capacity) < size + margin) return;
   for (;;) {
     int held = 0;
     if (::ioctl(STDOUT_FILENO, FIONREAD, &held) != 0 || held < 0) return;
