@@ -41,6 +41,7 @@ int printAnswer(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  openClosedStandardFiles();
   treatFileSizeLimitAsWriteError();
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.action) {

@@ -66,9 +66,9 @@ DisplayChoice loadDisplayChoice(const std::string& path) {
   if (path.empty()) return choice;
   std::string text;
   std::string reason;
-  bool missing = false;
-  if (!readWholeFile(path, kMaxSettingsBytes, text, missing, reason)) {
-    if (!missing)
+  ReadProblem problem = ReadProblem::None;
+  if (!readWholeFile(path, kMaxSettingsBytes, text, problem, reason)) {
+    if (problem != ReadProblem::Missing)
       std::fprintf(stderr, "vexmarch: %s: %s; the display starts as the default\n",
                    printableBytes(path).c_str(), reason.c_str());
     return choice;
