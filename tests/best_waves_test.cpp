@@ -1,6 +1,7 @@
 #include "player/best_waves.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,6 +39,14 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+// A file's text for a failure's message: a record of megabytes is cut short.
+std::string shown(const std::string& text) {
+  constexpr size_t kShown = 200;
+  return text.size() <= kShown ? text
+                               : text.substr(0, kShown) + "... (" + std::to_string(text.size()) +
+                                     " bytes)";
+}
+
 void write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -73,7 +82,8 @@ struct FileCase {
   Found found;
   const char* text = "";  // the file's bytes for Found::Text
   int listStatus;         // of `--scores`
-  const char* listShows;  // in its standard output, or standard error when it fails
+  const char* listShows;  // in its standard output, or standard error when it fails or warns
+  bool listWarns = false; // one line on standard error although the status is 0
   bool recorded;
   const char* after = nullptr;  // the record after the new game; nullptr: left as found
   bool keptAside = false;       // the garbled file moved whole to best-waves.txt.garbled
@@ -131,8 +141,9 @@ const FileCase kFileCases[] = {
      .listShows = "not a regular file", .recorded = false},
     {.name = "UnreadableFifo", .found = Found::Fifo, .listStatus = 1,
      .listShows = "not a regular file", .recorded = false},
-    {.name = "UnreadableTooLarge", .found = Found::TooLarge, .listStatus = 1,
-     .listShows = "too large", .recorded = false},
+    {.name = "TooLarge", .found = Found::TooLarge, .listStatus = 0,
+     .listShows = "larger than the 4 MB the game reads", .listWarns = true, .recorded = true,
+     .after = "2026-12-17 9\n", .keptAside = true},
 };
 
 class RecordFile : public RecordFolder, public ::testing::WithParamInterface<FileCase> {
@@ -162,11 +173,12 @@ TEST_P(RecordFile, ListsAndRecordsAsTheFileAllows) {
   std::string out;
   std::string err;
   EXPECT_EQ(listBestWaves(path, out, err), c.listStatus);
-  EXPECT_NE((c.listStatus == 0 ? out : err).find(c.listShows), std::string::npos) << out << err;
-  if (c.listStatus == 0) {
+  const bool quiet = c.listStatus == 0 && !c.listWarns;
+  EXPECT_NE((quiet ? out : err).find(c.listShows), std::string::npos) << out << err;
+  if (quiet) {
     EXPECT_EQ(err, "");
   }
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.listStatus == 0 ? 0 : 1) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), quiet ? 0 : 1) << err;
   if (wasFile) {
     EXPECT_EQ(slurp(path), before) << "listing changed the file";
   }
@@ -176,10 +188,11 @@ TEST_P(RecordFile, ListsAndRecordsAsTheFileAllows) {
   EXPECT_EQ(messages.size(), !c.keptAside && c.recorded ? 0u : 1u) << joined(messages);
   const std::string message = joined(messages);
   EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  const std::string now = fs::is_regular_file(path) ? slurp(path) : "";
   if (c.after) {
-    EXPECT_EQ(slurp(path), current(c.after));
+    EXPECT_EQ(shown(now), shown(current(c.after)));
   } else if (wasFile) {
-    EXPECT_EQ(slurp(path), before);
+    EXPECT_TRUE(now == before) << shown(now);
   }
   if (c.found == Found::Folder) {
     EXPECT_TRUE(fs::is_directory(path));
@@ -189,7 +202,7 @@ TEST_P(RecordFile, ListsAndRecordsAsTheFileAllows) {
   }
   EXPECT_EQ(fs::exists(path + ".garbled"), c.keptAside);
   if (c.keptAside) {
-    EXPECT_EQ(slurp(path + ".garbled"), before);
+    EXPECT_TRUE(slurp(path + ".garbled") == before) << "not kept aside whole";
     EXPECT_NE(message.find(path + ".garbled"), std::string::npos) << message;
   }
   if (!c.recorded) {
@@ -446,6 +459,136 @@ TEST_P(Replacing, FollowsLinksAndKeepsModes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Replacing, ::testing::ValuesIn(kReplaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What stands beside the record or behind its link: a lock file the player cannot write,
+// or cannot use at all, and a link to a record that must go aside. The game is recorded
+// in every case; the link stays a link, and its target's text goes aside beside it.
+enum class Around { LockReadOnly, LockFolder, LockUnreadable, LockDanglingLink, LinkToGarbled,
+                    LinkToTooLarge };
+
+struct AroundCase {
+  const char* name;
+  Around around;
+  const char* said;  // in the one line the game says; nullptr: nothing said
+};
+
+const AroundCase kAroundCases[] = {
+    {.name = "LockReadOnly", .around = Around::LockReadOnly, .said = nullptr},
+    {.name = "LockFolder", .around = Around::LockFolder, .said = nullptr},
+    {.name = "LockUnreadable", .around = Around::LockUnreadable,
+     .said = "best-waves.txt.lock: Permission denied; the game is recorded without taking turns"},
+    {.name = "LockDanglingLink", .around = Around::LockDanglingLink,
+     .said = "best-waves.txt.lock: No such file or directory; the game is recorded without"},
+    {.name = "LinkToGarbled", .around = Around::LinkToGarbled,
+     .said = "elsewhere/mine.txt.garbled, a new record begins"},
+    {.name = "LinkToTooLarge", .around = Around::LinkToTooLarge,
+     .said = "larger than the 4 MB the game reads; kept aside as "},
+};
+
+// The user id of `nobody`, whom root becomes to see modes as a player sees them.
+constexpr uid_t kNobody = 65534;
+
+class Surroundings : public RecordFolder, public ::testing::WithParamInterface<AroundCase> {
+ protected:
+  // recordGame in a child process as the player: never as root, to whom modes mean
+  // nothing. False when root could not become anyone else.
+  bool recordAsPlayer(bool& recorded, std::vector<std::string>& messages) {
+    const bool root = geteuid() == 0;
+    if (root) {
+      for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+      if (lchown(folder.c_str(), kNobody, kNobody) != 0) return false;
+    }
+    int said[2];
+    if (pipe(said) != 0) return false;
+    const pid_t child = fork();
+    if (child == 0) {
+      close(said[0]);
+      if (root && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        _exit(3);
+      std::vector<std::string> lines;
+      const bool ok = recordGame(path, kNewGame, lines);
+      for (const std::string& line : lines)
+        if (::write(said[1], (line + "\n").data(), line.size() + 1) < 0) _exit(4);
+      _exit(ok ? 0 : 1);
+    }
+    close(said[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(said[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<size_t>(got));
+    close(said[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return false;
+    recorded = WEXITSTATUS(status) == 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) messages.push_back(line);
+    return true;
+  }
+};
+
+TEST_P(Surroundings, RecordTheGame) {
+  const AroundCase& c = GetParam();
+  const std::string old = current("2026-01-02 3\n");
+  const std::string lock = path + ".lock";
+  const fs::path target = folder / "elsewhere/mine.txt";
+  fs::create_directory(folder / "elsewhere");
+  std::string garbled;
+  switch (c.around) {
+    case Around::LockReadOnly:
+      write(path, old);
+      write(lock, "");
+      fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      break;
+    case Around::LockFolder: write(path, old); fs::create_directory(lock); break;
+    case Around::LockUnreadable:
+      write(path, old);
+      write(lock, "");
+      fs::permissions(lock, fs::perms::none);
+      break;
+    case Around::LockDanglingLink:
+      write(path, old);
+      fs::create_symlink(folder / "missing/best-waves.txt.lock", lock);
+      break;
+    case Around::LinkToGarbled:
+      garbled = "2026-01-02 3\nbest game ever\n";
+      write(target, garbled);
+      fs::create_symlink("elsewhere/mine.txt", path);
+      break;
+    case Around::LinkToTooLarge:
+      garbled = std::string(5 << 20, '\n');
+      write(target, garbled);
+      fs::create_symlink(target, path);
+      break;
+  }
+  bool recorded = false;
+  std::vector<std::string> messages;
+  if (!recordAsPlayer(recorded, messages))
+    GTEST_SKIP() << "root could not become user " << kNobody << " to run the game as a player";
+
+  EXPECT_TRUE(recorded) << joined(messages);
+  if (c.said) {
+    ASSERT_EQ(messages.size(), 1u) << joined(messages);
+    EXPECT_NE(messages[0].find(c.said), std::string::npos) << messages[0];
+  } else {
+    EXPECT_TRUE(messages.empty()) << joined(messages);
+  }
+  if (garbled.empty()) {
+    EXPECT_EQ(slurp(path), old + "2026-12-17 9\n");
+    if (c.around == Around::LockFolder) {
+      EXPECT_TRUE(fs::is_directory(lock));
+    }
+    return;
+  }
+  EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+  EXPECT_EQ(shown(slurp(target)), current("2026-12-17 9\n")) << "written through the link";
+  EXPECT_TRUE(slurp(target.string() + ".garbled") == garbled) << "the target's text not kept aside";
+  EXPECT_FALSE(fs::exists(path + ".garbled"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Surroundings, ::testing::ValuesIn(kAroundCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A game killed in the middle of a save leaves its temporary file; the next save removes

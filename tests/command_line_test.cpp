@@ -69,9 +69,39 @@ TEST(CommandLine, TakesOptionsOutAndKeepsTheWordsAsTheyAre) {
   }
 }
 
+// The later of --classic and --no-classic wins; either leaves the rest as it was.
+TEST(CommandLine, ClassicFramesAreAskedForOrLeftBehind) {
+  struct Case {
+    std::vector<const char*> arguments;
+    CommandAction action;
+    bool classic;
+    bool noClassic;
+  };
+  const Case cases[] = {
+      {{}, CommandAction::Play, false, false},
+      {{"--classic"}, CommandAction::Play, true, false},
+      {{"--no-classic"}, CommandAction::Play, false, true},
+      {{"--classic", "--no-classic"}, CommandAction::Play, false, true},
+      {{"--no-classic", "opengl", "--classic"}, CommandAction::Play, true, false},
+      {{"--classic", "--help"}, CommandAction::Help, true, false},
+      {{"--classic=yes"}, CommandAction::Unknown, false, false},
+      {{"--classics"}, CommandAction::Unknown, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* argument : c.arguments) shown += std::string(" '") + argument + "'";
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.action, c.action) << shown;
+    if (line.action == CommandAction::Unknown) continue;
+    EXPECT_EQ(line.classic, c.classic) << shown;
+    EXPECT_EQ(line.noClassic, c.noClassic) << shown;
+  }
+}
+
 TEST(CommandLine, UsageNamesEveryOptionAndTheKeys) {
   const std::string usage = usageText();
-  for (const char* part : {"opengl", "--scale N", "--fullscreen", "--scores", "--help",
-                           "--version", "F11", "Alt+Enter", "Space", "Escape", userFolderShown()})
+  for (const char* part : {"opengl", "--scale N", "--fullscreen", "--classic", "--no-classic",
+                           "--scores", "--help", "--version", "F11", "Alt+Enter", "Space",
+                           "Escape", "M to switch the music", userFolderShown()})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
 }

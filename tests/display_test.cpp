@@ -148,6 +148,14 @@ TEST_F(DisplaySettingsTest, ReadsAGoodFileAndFallsBackOnAnythingElse) {
       {"blanks, comment, CRLF", "# mine\r\n\r\n scale = 4 \r\nfullscreen=no", {.scale = 4},
        false},
       {"one key left out", "fullscreen=yes\n", {.scale = 1, .fullscreen = true}, false},
+      {"classic frames", "scale=2\nclassic=yes\n", {.scale = 2, .classic = true}, false},
+      {"classic as written", formatDisplaySettings({.scale = 3, .classic = true}),
+       {.scale = 3, .classic = true}, false},
+      {"bad classic flag", "classic=on\n", {}, true},
+      {"music off", "scale=2\nfullscreen=no\nmusic=no\n", {.scale = 2, .music = false}, false},
+      {"music off as written", formatDisplaySettings({.scale = 3, .music = false}),
+       {.scale = 3, .music = false}, false},
+      {"bad music flag", "music=off\n", {}, true},
       {"empty", "", {}, false},
       {"missing", std::nullopt, {}, false},
       {"scale past the end", "scale=9\nfullscreen=yes\n", {}, true},
@@ -168,6 +176,8 @@ TEST_F(DisplaySettingsTest, ReadsAGoodFileAndFallsBackOnAnythingElse) {
     const std::string complaint = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(choice.scale, c.choice.scale) << c.what;
     EXPECT_EQ(choice.fullscreen, c.choice.fullscreen) << c.what;
+    EXPECT_EQ(choice.classic, c.choice.classic) << c.what;
+    EXPECT_EQ(choice.music, c.choice.music) << c.what;
     EXPECT_EQ(!complaint.empty(), c.complains) << c.what << ": " << complaint;
     if (c.complains) {
       EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << c.what;

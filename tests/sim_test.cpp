@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -400,6 +401,98 @@ TEST(Sim, StoppedAtAnyMomentLeavesOnlyWholeLines) {
   std::remove(script.c_str());
   EXPECT_EQ(cut, 0) << "runs of " << kRuns << " that left a cut line";
 }
+
+// A reader that stops reading leaves the runner waiting on a full pipe: SIGTERM or SIGINT
+// still ends it at once, and what the pipe holds is whole lines. The one-page pipe is
+// smaller than a line of a busy wave's draws.
+struct UnreadPipeCase {
+  const char* name;
+  int signal;
+  int pipeBytes;  // 0: as the system makes it
+};
+
+const UnreadPipeCase kUnreadPipeCases[] = {
+    {.name = "Term", .signal = SIGTERM, .pipeBytes = 0},
+    {.name = "Interrupt", .signal = SIGINT, .pipeBytes = 0},
+    {.name = "TermOnePagePipe", .signal = SIGTERM, .pipeBytes = 4096},
+};
+
+class UnreadPipe : public ::testing::TestWithParam<UnreadPipeCase> {};
+
+TEST_P(UnreadPipe, StoppingSignalEndsTheWaitingRunner) {
+  const UnreadPipeCase& c = GetParam();
+  std::string text = click(100, 200) + "set wave 40\nclearfleet\nframes 3\n";
+  for (int i = 0; i < 400; ++i) text += "frames 1\ndump draws\n";
+  const std::string script = sim::writeScript(text);
+  ASSERT_FALSE(script.empty());
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  if (c.pipeBytes > 0) {
+    ASSERT_EQ(fcntl(pipeEnds[0], F_SETPIPE_SZ, c.pipeBytes), c.pipeBytes);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    execl(VEXMARCH_SIM, VEXMARCH_SIM, script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  // Full: the pipe's fill stays the same for half a second.
+  int held = -1;
+  int steady = 0;
+  for (int tries = 0; tries < 400 && steady < 10; ++tries) {
+    usleep(50'000);
+    int now = 0;
+    ASSERT_EQ(ioctl(pipeEnds[0], FIONREAD, &now), 0);
+    steady = now > 0 && now == held ? steady + 1 : 0;
+    held = now;
+  }
+  ASSERT_EQ(steady, 10) << "the pipe never filled";
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the runner ended without waiting";
+
+  const auto stopped = std::chrono::steady_clock::now();
+  kill(child, c.signal);
+  // Far beyond the moment it takes; a runner that holds the signal never ends at all.
+  constexpr auto kPatience = std::chrono::seconds(10);
+  pid_t ended = 0;
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() - stopped < kPatience)
+    usleep(5'000);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - stopped);
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  std::string out;
+  char buffer[65536];
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(got));
+  close(pipeEnds[0]);
+  std::remove(script.c_str());
+
+  ASSERT_EQ(ended, child) << "the runner still waited " << took.count() << " ms after the signal";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+  RecordProperty("milliseconds_to_end", static_cast<int>(took.count()));
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n') << "the last line was cut";
+  int lines = 0;
+  for (size_t start = 0; start < out.size(); ++lines) {
+    const size_t end = out.find('\n', start);
+    ASSERT_TRUE(json::accept(out.begin() + static_cast<std::ptrdiff_t>(start),
+                             out.begin() + static_cast<std::ptrdiff_t>(end)))
+        << "line " << lines + 1 << " is not whole";
+    start = end + 1;
+  }
+  EXPECT_GT(lines, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, UnreadPipe, ::testing::ValuesIn(kUnreadPipeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sim, OverlongLineIsRefusedWithoutEchoingIt) {
   // Longer than a read buffer, with bytes that a terminal would act on, after lines that

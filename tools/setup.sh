@@ -47,8 +47,9 @@ if [[ ${1:-} == --windows ]]; then
 fi
 if [[ ${1:-} == --test ]]; then
   required+=("${test_libraries[@]}")
-  # A real X server for the window tests, Mesa for the OpenGL renderer.
-  required+=(xvfb xauth xdotool x11-apps imagemagick libgl1-mesa-dri)
+  # A real X server for the window tests, Mesa for the OpenGL renderer, Python for the
+  # check of the buttons' cues through the colour-blindness simulations.
+  required+=(xvfb xauth xdotool x11-apps imagemagick libgl1-mesa-dri python3)
   # clang for the fuzzers; its libFuzzer runtime comes in a package named after
   # clang's major version on newer releases.
   optional+=(clang)

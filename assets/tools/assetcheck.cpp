@@ -10,6 +10,11 @@
 //     the sounds heard together: each one's loudest 400 ms (K-weighted) within 3 LU of
 //     the median of them all, and no offset from zero beyond 1 % of full scale; prints
 //     every sound's figures
+//   assetcheck music loop|once FILE...
+//     the rendered music: 16-bit PCM mono, 4 to 60 s, peaks at most -1 dBFS, no offset
+//     from zero beyond 1 % of full scale, and its loudest 400 ms 6 to 14 LU under the
+//     effects' -20 LUFS, so that it sits under them; a loop's last sample meets its first
+//     no harder than the piece's own steps, a piece played once starts and ends silent
 //   assetcheck page HTML PIXDIR
 //     no script and no address outside the game's files; every ../pix/ picture exists
 #include <png.h>
@@ -27,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "loudness.h"
+#include "music/loudness.h"
 #include "sourcetext.h"
 
 namespace {
@@ -38,6 +43,10 @@ constexpr double kShortest = 0.02;
 constexpr double kLongest = 1.0;
 constexpr double kLoudnessSpread = 3.0;  // LU either side of the median
 constexpr double kDcLimit = 0.01;        // of full scale
+constexpr double kMusicShortest = 4.0;
+constexpr double kMusicLongest = 60.0;
+constexpr double kMusicLoudest = -26.0;   // LUFS: the effects stand at about -20
+constexpr double kMusicQuietest = -34.0;
 
 [[noreturn]] void fail(const std::string& file, const std::string& reason) {
   throw std::runtime_error(file + ": " + reason);
@@ -153,6 +162,34 @@ void checkLevels(const std::vector<std::string>& paths) {
   }
 }
 
+void checkMusic(const std::string& path, bool loop) {
+  const Sound sound = readSound(path);
+  const std::vector<int16_t>& s = sound.samples;
+  const double seconds = static_cast<double>(s.size()) / sound.rate;
+  if (seconds < kMusicShortest || seconds > kMusicLongest) fail(path, "lasts " + std::to_string(seconds) + " s");
+  int peak = 0;
+  int steepest = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    if (i > 0) steepest = std::max(steepest, std::abs(s[i] - s[i - 1]));
+  }
+  if (peak > kPeakLimit) fail(path, "peaks at " + std::to_string(peak) + ", above -1 dBFS");
+  std::vector<double> samples(s.size());
+  std::transform(s.begin(), s.end(), samples.begin(), [](int16_t v) { return v / 32768.0; });
+  const double loudness = loudestMomentary(samples, static_cast<int>(sound.rate));
+  const double offset = dcOffset(samples);
+  std::printf("%-40s %5.1f s  %6.1f LUFS  peak %6.1f dBFS  offset %+.2f %%\n", path.c_str(), seconds,
+              loudness, 20 * std::log10(peak / 32768.0), offset * 100);
+  if (loudness > kMusicLoudest || loudness < kMusicQuietest)
+    fail(path, "is at " + formatFixed(loudness) + " LUFS, outside " + formatFixed(kMusicQuietest) + ".." +
+                   formatFixed(kMusicLoudest));
+  if (std::fabs(offset) > kDcLimit) fail(path, "is offset from zero by " + formatFixed(offset * 100) + " % of full scale");
+  const int join = std::abs(s.front() - s.back());
+  if (loop && join > steepest) fail(path, "jumps by " + std::to_string(join) + " where it loops");
+  if (!loop && (std::abs(static_cast<int>(s.front())) > kEdgeLimit || std::abs(static_cast<int>(s.back())) > kEdgeLimit))
+    fail(path, "starts or ends away from silence");
+}
+
 void checkPage(const std::string& path, const std::filesystem::path& pixDir) {
   const std::vector<uint8_t> bytes = readBytes(path);
   const std::string page(bytes.begin(), bytes.end());
@@ -181,17 +218,23 @@ int main(int argc, char** argv) {
   const bool wav = args.size() >= 2 && args[0] == "wav";
   const bool levels = args.size() >= 2 && args[0] == "levels";
   const bool page = args.size() == 3 && args[0] == "page";
-  if (!png && !wav && !levels && !page) {
+  const bool music = args.size() >= 3 && args[0] == "music" && (args[1] == "loop" || args[1] == "once");
+  if (!png && !wav && !levels && !page && !music) {
     std::fprintf(stderr,
                  "usage: assetcheck png WIDTHxHEIGHT alpha|opaque FILE...\n"
                  "       assetcheck wav FILE...\n"
                  "       assetcheck levels FILE...\n"
+                 "       assetcheck music loop|once FILE...\n"
                  "       assetcheck page HTML PIXDIR\n");
     return 2;
   }
   return reportFailures([&] {
     if (page) return checkPage(args[1], args[2]);
     if (levels) return checkLevels({args.begin() + 1, args.end()});
+    if (music) {
+      for (size_t i = 2; i < args.size(); ++i) checkMusic(args[i], args[1] == "loop");
+      return;
+    }
     if (wav) {
       for (size_t i = 1; i < args.size(); ++i) checkSound(args[i]);
       return;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,15 @@ Bitmap readGrid(const std::string& path, const Palette& palette, int width, int 
 
 // Each source pixel becomes a scale by scale block.
 Bitmap enlarge(const Bitmap& source, int scale);
+
+// The pixel font of the title pictures and of the words the game writes over the field:
+// blocks of "glyph <character>" (or "glyph space") followed by seven rows of five 'X'
+// (ink) or '.' (blank).
+constexpr int kGlyphWidth = 5;
+constexpr int kGlyphHeight = 7;
+using Glyph = std::array<std::string, kGlyphHeight>;
+using Font = std::map<char, Glyph>;
+Font readFont(const std::string& path);
 
 // Writes 8-bit RGBA; a failure throws std::runtime_error naming the file.
 void writePng(const std::string& path, const Bitmap& bitmap);

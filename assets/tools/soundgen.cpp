@@ -29,22 +29,22 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "loudness.h"
+#include "music/loudness.h"
+#include "music/synth.h"
 #include "sourcetext.h"
+#include "wavfile.h"
 
 namespace {
 
-enum class Wave { Sine, Square, Triangle, Saw, Noise };
 enum class Sweep { Linear, Exponential };
 
 struct Segment {
-  Wave wave = Wave::Sine;
+  Waveform wave = Waveform::Sine;
   double start = -1;  // below 0: right after the previous segment
   double length = 0.1;
   double pitchFrom = 440;
@@ -108,11 +108,6 @@ Choice parseChoice(const Place& place, const std::string& key, const std::string
   failAt(place.path, place.line, "unknown " + key + " '" + text + "'");
 }
 
-constexpr std::array<std::pair<const char*, Wave>, 5> kWaves{{{"sine", Wave::Sine},
-                                                              {"square", Wave::Square},
-                                                              {"triangle", Wave::Triangle},
-                                                              {"saw", Wave::Saw},
-                                                              {"noise", Wave::Noise}}};
 constexpr std::array<std::pair<const char*, Sweep>, 2> kSweeps{
     {{"lin", Sweep::Linear}, {"exp", Sweep::Exponential}}};
 
@@ -126,7 +121,7 @@ void readSegmentKey(const Place& place, const std::vector<std::string>& words, S
   if (words.size() != wanted + 1)
     failAt(place.path, place.line, key + " takes " + std::to_string(wanted) + " value(s)");
   const std::string& value = words[1];
-  if (key == "wave") s.wave = parseChoice(place, key, value, kWaves);
+  if (key == "wave") s.wave = parseChoice(place, key, value, kWaveforms);
   else if (key == "sweep") s.sweep = parseChoice(place, key, value, kSweeps);
   else if (key == "length") s.length = parseNumber(place, key, value, {0.005, 3});
   else if (key == "start") s.start = parseNumber(place, key, value, kSeconds);
@@ -177,30 +172,7 @@ Sound readSound(const std::string& path) {
   return sound;
 }
 
-// The same noise in every build: a fixed xorshift sequence.
-struct Noise {
-  uint32_t state = 0x9E3779B9u;
-  double next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state / 2147483648.0 - 1.0;
-  }
-};
-
-double oscillator(Wave wave, double phase, double duty, double held) {
-  switch (wave) {
-    case Wave::Sine: return std::sin(2 * std::numbers::pi * phase);
-    // Centred on its mean, so a narrow pulse carries no offset.
-    case Wave::Square: return (phase < duty ? 1.0 : -1.0) - (2 * duty - 1);
-    case Wave::Triangle: return 4 * std::abs(phase - 0.5) - 1;
-    case Wave::Saw: return 2 * phase - 1;
-    case Wave::Noise: return held;
-  }
-  return 0;
-}
-
-void renderSegment(const Segment& s, double start, int rate, Noise& noise, std::vector<double>& mix) {
+void renderSegment(const Segment& s, double start, int rate, SynthNoise& noise, std::vector<double>& mix) {
   const int first = static_cast<int>(std::lround(start * rate));
   const int count = static_cast<int>(std::lround(s.length * rate));
   if (mix.size() < static_cast<size_t>(first + count)) mix.resize(first + count, 0.0);
@@ -245,7 +217,7 @@ void cutDc(std::vector<double>& mix, int rate) {
 
 std::vector<double> render(const Sound& sound) {
   std::vector<double> mix;
-  Noise noise;
+  SynthNoise noise;
   double end = 0;
   for (const Segment& s : sound.segments) {
     const double start = s.start >= 0 ? s.start : end;
@@ -273,40 +245,6 @@ void normalise(std::vector<double>& mix, const Sound& sound, const std::string& 
            "level " + formatNumber(sound.level) + " takes the peak past -1 dBFS; at most " +
                formatNumber(std::floor(10 * (sound.level - 20 * std::log10(gain * peak / kPeakLimit))) / 10));
   for (double& v : mix) v *= gain;
-}
-
-void putU16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void putU32(std::vector<uint8_t>& out, uint32_t value) {
-  putU16(out, value & 0xffff);
-  putU16(out, value >> 16);
-}
-
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
-
-void writeWav(const std::string& path, const std::vector<double>& mix, int rate) {
-  const auto dataBytes = static_cast<uint32_t>(mix.size() * 2);
-  std::vector<uint8_t> out;
-  putTag(out, "RIFF");
-  putU32(out, 36 + dataBytes);
-  putTag(out, "WAVE");
-  putTag(out, "fmt ");
-  putU32(out, 16);
-  putU16(out, 1);  // PCM
-  putU16(out, 1);  // mono
-  putU32(out, static_cast<uint32_t>(rate));
-  putU32(out, static_cast<uint32_t>(rate) * 2);
-  putU16(out, 2);
-  putU16(out, 16);
-  putTag(out, "data");
-  putU32(out, dataBytes);
-  for (double v : mix) putU16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  if (!file) throw std::runtime_error(path + ": cannot write the file");
 }
 
 }  // namespace

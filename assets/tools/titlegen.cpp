@@ -15,43 +15,6 @@
 namespace {
 
 constexpr int kArtScale = 2;
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 7;
-
-using Glyph = std::array<std::string, kGlyphHeight>;
-using Font = std::map<char, Glyph>;
-
-// Blocks of "glyph <character>" followed by seven rows of five 'X' or '.'.
-Font readFont(const std::string& path) {
-  Font font;
-  const std::vector<std::string> lines = readLines(path);
-  Glyph* glyph = nullptr;
-  int row = kGlyphHeight;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const int number = static_cast<int>(i) + 1;
-    if (isBlankOrComment(line)) continue;
-    if (line.rfind("glyph ", 0) == 0) {
-      if (row != kGlyphHeight) failAt(path, number, "glyph has " + std::to_string(row) + " rows, expected 7");
-      const std::string name = line.substr(6);
-      const char character = name == "space" ? ' ' : name.size() == 1 ? name[0] : '\0';
-      if (character == '\0') failAt(path, number, "a glyph names one character or 'space'");
-      if (font.count(character)) failAt(path, number, "glyph '" + name + "' is given twice");
-      glyph = &font[character];
-      row = 0;
-      continue;
-    }
-    if (!glyph || row == kGlyphHeight) failAt(path, number, "row outside a glyph");
-    if (line.size() != kGlyphWidth)
-      failAt(path, number, "row has " + std::to_string(line.size()) + " pixels, expected 5");
-    if (line.find_first_not_of("X.") != std::string::npos)
-      failAt(path, number, "a glyph row holds only 'X' and '.'");
-    (*glyph)[row++] = line;
-  }
-  if (row != kGlyphHeight)
-    failAt(path, static_cast<int>(lines.size()), "glyph has " + std::to_string(row) + " rows, expected 7");
-  return font;
-}
 
 struct Art {
   Palette palette;

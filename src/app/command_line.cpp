@@ -11,7 +11,7 @@ std::string scaleRange() { return " from 1 to " + std::to_string(kMaxDisplayScal
 
 CommandLine unknown(std::string problem) {
   return {.action = CommandAction::Unknown, .words = {}, .scale = 0, .fullscreen = false,
-          .problem = std::move(problem)};
+          .classic = false, .noClassic = false, .problem = std::move(problem)};
 }
 
 }  // namespace
@@ -43,6 +43,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       }
       if (!parseDisplayScale(value, line.scale))
         return unknown("--scale takes a number" + scaleRange() + ", not '" + std::string(value) + "'");
+    } else if (arg == "--classic") {
+      line.classic = true;
+      line.noClassic = false;
+    } else if (arg == "--no-classic") {
+      line.noClassic = true;
+      line.classic = false;
     } else if (arg == "--scores") {
       scores = true;
     } else {
@@ -57,7 +63,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 
 const char* usageText() {
   // Where the choice is kept is the system's own folder for the player's files.
-  static const std::string text = std::string(R"(usage: vexmarch [opengl] [--scale N] [--fullscreen]
+  static const std::string text = std::string(R"(usage: vexmarch [opengl] [--scale N] [--fullscreen] [--classic | --no-classic]
        vexmarch --scores | --help | --version
 
   opengl        draw through OpenGL (the word on its own; otherwise the game draws
@@ -65,17 +71,20 @@ const char* usageText() {
   --scale N     a window N times the 640 by 480 field (1 to 8)
   --fullscreen  the desktop's full screen, the field scaled by the largest whole
                 multiple that fits, centred on black
+  --classic     the bare frames: no words over the field (paused, game over, the
+                wave, the figures, the sound) and no marks on the buttons
+  --no-classic  the words and the marks again (the default)
   --scores      print the ten best waves reached and exit
   --help        print this and exit
   --version     print the name and the version and exit
 
-The last scale and full-screen choice is remembered in )") + userFolderShown() + R"(.
+The last scale, full-screen, classic and music choice is remembered in )") + userFolderShown() + R"(.
 
 Mouse: the left button buys, places, selects, upgrades and sells; the right button
 cancels.
-Keys: Space held for double speed, Escape to pause and resume, S to switch the sound
-on and off, Q to end the game, F11 or Alt+Enter to switch between the window and
-full screen.
+Keys: Space held for double speed, Escape to pause and resume, S to switch all sound
+on and off, M to switch the music on and off, Q to end the game, F11 or Alt+Enter to
+switch between the window and full screen.
 )";
   return text.c_str();
 }

@@ -16,6 +16,8 @@ struct CommandLine {
   std::string words;
   int scale = 0;  // 0 when not given
   bool fullscreen = false;
+  bool classic = false;    // --classic: the bare frames from now on
+  bool noClassic = false;  // --no-classic: the words and cues again
   std::string problem;  // with Unknown: what was wrong, for the player
 };
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/command_line.h"
+#include "app/game_status.h"
 #include "player/best_waves.h"
 #include "player/display_settings.h"
 #include "player/user_files.h"
@@ -11,11 +12,13 @@
 namespace {
 
 bool sameChoice(const DisplayChoice& a, const DisplayChoice& b) {
-  return a.scale == b.scale && a.fullscreen == b.fullscreen;
+  return a.scale == b.scale && a.fullscreen == b.fullscreen && a.classic == b.classic &&
+         a.music == b.music;
 }
 
 // The remembered choice, changed by what the command line asks: a scale asks for a
-// window at that scale unless full screen is asked for too.
+// window at that scale unless full screen is asked for too; the classic frames stay
+// chosen until --no-classic.
 DisplayChoice chosenDisplay(const CommandLine& line, const DisplayChoice& remembered) {
   DisplayChoice choice = remembered;
   if (line.scale != 0) {
@@ -23,6 +26,8 @@ DisplayChoice chosenDisplay(const CommandLine& line, const DisplayChoice& rememb
     choice.fullscreen = false;
   }
   if (line.fullscreen) choice.fullscreen = true;
+  if (line.classic) choice.classic = true;
+  if (line.noClassic) choice.classic = false;
   return choice;
 }
 
@@ -36,6 +41,7 @@ int printAnswer(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  openClosedStandardFiles();
   treatFileSizeLimitAsWriteError();
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.action) {
@@ -50,6 +56,7 @@ int main(int argc, char** argv) {
   const std::string settings = displaySettingsPath();
   const DisplayChoice remembered = loadDisplayChoice(settings);
   setDisplayChoice(chosenDisplay(line, remembered));
+  setStatusSource(gameStatus);
   if (!startUp(line.words.c_str())) {
     shutDown();
     return 1;

@@ -43,4 +43,8 @@ void playSound(SoundId id) {
   if (game.soundOn == 1) playSample(game.sounds[static_cast<uint8_t>(id)]);
 }
 
-void toggleSound() { game.soundOn = static_cast<uint8_t>(1 - game.soundOn); }
+// S silences the music too.
+void toggleSound() {
+  game.soundOn = static_cast<uint8_t>(1 - game.soundOn);
+  setAllSoundOn(game.soundOn == 1);
+}

@@ -220,10 +220,20 @@ void recordFinishedGame(int wave) {
   if (r.finishedGames.size() < r.finishedGames.capacity()) r.finishedGames.push_back(wave);
 }
 
+void showPlayState(PlayState, bool) {}
+
+// Nothing is heard: the music belongs to the SDL kit, never to the runner's record.
+void playMusic(MusicPiece) {}
+
+void setAllSoundOn(bool) {}
+
 // Nothing is shown, so the choice is only kept.
 void setDisplayChoice(const DisplayChoice& choice) { shownAs = choice; }
 
 DisplayChoice displayChoice() { return shownAs; }
+
+// Nothing is shown, so nothing is said over it: the runner's frames are the game's alone.
+void setStatusSource(void (*)(GameStatus&)) {}
 
 namespace headless {
 

@@ -5,6 +5,8 @@
 // written to standard error once and the object stays empty or silent.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 struct GameWindow;
@@ -62,10 +64,26 @@ void destroySoundSample(SoundSample* sample);
 // Beyond the kit: the real game adds each finished game to the player's record of best
 // waves (see best_waves.h); the headless platform writes nothing.
 void recordFinishedGame(int wave);
-// Called once a finished game went to the record (on the desktop from the record's own
-// thread), in the system's form beside gamePath: in a browser page the page keeps the
-// record in the browser's storage and lists it again; on the desktop it is on disk.
+// Called just before a finished game goes to the record, and once it went there (on the
+// desktop from the record's own thread), in the system's form beside gamePath: a browser
+// page first takes the copy of the record its other tabs stored, holding it from them
+// until the new one is kept in the browser's storage, then lists it again; on the desktop
+// the record's lock file and the disk do all of that.
+void bestWavesToBeWritten();
 void bestWavesWritten();
+
+// Beyond the kit: what the player's own controls beside the field say (a browser page's
+// Pause and Sound buttons, which do something only in play). The game tells it every frame
+// of play and when play ends; elsewhere there are no such controls.
+enum class PlayState : uint8_t { Elsewhere, Playing, Paused };
+void showPlayState(PlayState state, bool soundOn);
+
+// Beyond the kit: music under the effects. The screens say which piece fits, and the
+// game says when the player silenced everything (S); the SDL kit plays it unless the
+// player turned the music off (M). The headless platform plays nothing.
+enum class MusicPiece { Title, Play, GameOver };
+void playMusic(MusicPiece piece);
+void setAllSoundOn(bool on);
 
 // Beyond the kit: how the 640 by 480 field is shown. The entry point sets the choice
 // before openWindow; the player may switch full screen while playing (F11, Alt+Enter),
@@ -75,6 +93,37 @@ constexpr int kMaxDisplayScale = 8;
 struct DisplayChoice {
   int scale = 1;  // the window is scale times the field, 1 to kMaxDisplayScale
   bool fullscreen = false;
+  bool classic = false;  // the bare frames, without the words and cues below
+  bool music = true;  // remembered with the display; the player turns it with M
 };
 void setDisplayChoice(const DisplayChoice& choice);
 DisplayChoice displayChoice();
+
+// Beyond the kit: what the real game tells the player over the field in words and cues
+// (the screen's state, figures, a banner for a new wave, a note for the sound, marks on
+// the buttons). The entry point gives a source that fills the status from the game's
+// state; the SDL kit reads it at every presented frame and draws on top of the frame,
+// never into what the game drew and never answering a click. The headless platform
+// keeps the source and never calls it.
+enum class ShownScreen : uint8_t { Title, Play, Paused, GameOver };
+enum class ButtonCue : uint8_t { Affordable, Unaffordable, Bought };
+struct CuedButton {
+  int16_t x = 0;  // the button's 32 by 32 box, in field pixels
+  int16_t y = 0;
+  ButtonCue cue = ButtonCue::Affordable;
+  bool operator==(const CuedButton&) const = default;
+};
+constexpr int kMaxCuedButtons = 12;
+struct GameStatus {
+  ShownScreen screen = ShownScreen::Title;
+  int waves = 0;  // waves reached, as the tally counts them
+  int lives = 0;
+  int money = 0;
+  int moneyCap = 0;  // what the money bar holds
+  bool placing = false;
+  bool soundOn = false;
+  int buttonCount = 0;
+  std::array<CuedButton, kMaxCuedButtons> buttons{};
+  bool operator==(const GameStatus&) const = default;
+};
+void setStatusSource(void (*fill)(GameStatus& status));

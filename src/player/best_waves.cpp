@@ -113,6 +113,8 @@ std::vector<FinishedGame> keptGames(const std::vector<FinishedGame>& games) {
   return kept;
 }
 
+std::string megabytesRead() { return std::to_string(kMaxRecordBytes >> 20) + " MB"; }
+
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 std::string noFolderReason() {
@@ -122,7 +124,9 @@ std::string noFolderReason() {
   return reason;
 }
 
-// The lock, waited for once more after a line that says why the game waits.
+// The lock, waited for once more after a line that says why the game waits. A lock that
+// cannot be had at all (its path taken by something that cannot be opened) is said and
+// passed over: taking turns matters less than the game.
 bool lockRecord(const std::string& path, FileLock& lock, std::string& reason,
                 std::vector<std::string>& messages) {
   LockResult got = lockFile(path, kLockWaitMilliseconds, lock, reason);
@@ -131,7 +135,10 @@ bool lockRecord(const std::string& path, FileLock& lock, std::string& reason,
                        "; waiting once more");
     got = lockFile(path, kLockWaitMilliseconds, lock, reason);
   }
-  return got == LockResult::Locked;
+  if (got == LockResult::Failed)
+    messages.push_back("vexmarch: " + printableBytes(reason) +
+                       "; the game is recorded without taking turns");
+  return got != LockResult::Busy;
 }
 
 // The record's work once its lock is held.
@@ -149,15 +156,17 @@ bool recordLocked(const std::string& path, const FinishedGame& game, const std::
       messages.push_back(what + "is not recorded: " + shown + ": " + record.reason);
       return false;
     case RecordState::Missing: break;
-    case RecordState::Garbled: {
+    case RecordState::Garbled:
+    case RecordState::TooLarge: {
+      const std::string wrong = record.state == RecordState::Garbled
+                                    ? "garbled at line " + std::to_string(record.garbledLine)
+                                    : "larger than the " + megabytesRead() + " the game reads";
       std::string aside;
       if (!keepAside(path, aside, reason)) {
-        messages.push_back(what + "is not recorded: " + shown + " is garbled at line " +
-                           std::to_string(record.garbledLine) + " and " + reason);
+        messages.push_back(what + "is not recorded: " + shown + " is " + wrong + " and " + reason);
         return false;
       }
-      messages.push_back("vexmarch: " + shown + " was garbled at line " +
-                         std::to_string(record.garbledLine) + "; kept aside as " +
+      messages.push_back("vexmarch: " + shown + " was " + wrong + "; kept aside as " +
                          printableBytes(aside) + ", a new record begins");
       break;
     }
@@ -168,9 +177,8 @@ bool recordLocked(const std::string& path, const FinishedGame& game, const std::
     const size_t had = record.games.size();
     record.games = keptGames(record.games);
     text = recordText(record.games, game);
-    messages.push_back("vexmarch: " + shown + " has reached the " +
-                       std::to_string(kMaxRecordBytes >> 20) +
-                       " MB the game reads; it keeps the best " +
+    messages.push_back("vexmarch: " + shown + " has reached the " + megabytesRead() +
+                       " the game reads; it keeps the best " +
                        std::to_string(record.games.size()) + " of its " + std::to_string(had) +
                        " games");
   }
@@ -190,9 +198,14 @@ std::string bestWavesPath() {
 BestWaves readBestWaves(const std::string& path) {
   BestWaves record;
   std::string text;
-  bool missing = false;
-  if (!readWholeFile(path, kMaxRecordBytes, text, missing, record.reason)) {
-    record.state = missing ? RecordState::Missing : RecordState::Unreadable;
+  ReadProblem problem = ReadProblem::None;
+  if (!readWholeFile(path, kMaxRecordBytes, text, problem, record.reason)) {
+    switch (problem) {
+      case ReadProblem::Missing: record.state = RecordState::Missing; break;
+      case ReadProblem::TooLarge: record.state = RecordState::TooLarge; break;
+      case ReadProblem::None:
+      case ReadProblem::Other: record.state = RecordState::Unreadable; break;
+    }
     return record;
   }
   parseRecords(text, record);
@@ -246,6 +259,12 @@ int listBestWaves(const std::string& path, std::string& out, std::string& err) {
       err = "vexmarch: " + shown + " is garbled at line " + std::to_string(record.garbledLine) +
             "; it stays as it is until the next finished game keeps it aside\n";
       return 1;
+    // Not the game's own (it keeps its best games before it gets there): nothing to
+    // list, and the next finished game keeps it aside and begins anew.
+    case RecordState::TooLarge:
+      err = "vexmarch: " + shown + " is larger than the " + megabytesRead() +
+            " the game reads; it stays as it is until the next finished game keeps it aside\n";
+      return 0;
     case RecordState::Missing:
     case RecordState::Read:
       break;

@@ -21,7 +21,8 @@ constexpr int wavesReached(int wave) { return wave > 4 ? wave - 4 : wave + 252; 
 // which counted the game's wave counter, and is read in today's terms.
 constexpr char kBestWavesHeader[] = "# Vexmarch's finished games: the date and the waves reached";
 
-enum class RecordState { Read, Missing, Garbled, Unreadable };
+// TooLarge: past the bytes the game reads, made by hand or by another program.
+enum class RecordState { Read, Missing, Garbled, TooLarge, Unreadable };
 
 struct BestWaves {
   RecordState state = RecordState::Missing;
@@ -47,8 +48,8 @@ std::vector<FinishedGame> bestGames(const std::vector<FinishedGame>& games,
 
 // Adds one game to the end of the record, under the record's lock so that games finishing
 // together take turns, replacing the file as a whole so that a crash or a full disk
-// leaves the earlier records as they were. A garbled file is first kept aside under a
-// name of its own and a new record begins; an unreadable or read-only one is left alone
+// leaves the earlier records as they were. A garbled or too large file is first kept
+// aside under a name of its own and a new record begins; an unreadable or read-only one is left alone
 // and nothing is written. False when the game was not recorded. Every problem or notice
 // comes back as one line (without its newline) in `messages`.
 bool recordGame(const std::string& path, const FinishedGame& game,
@@ -56,7 +57,7 @@ bool recordGame(const std::string& path, const FinishedGame& game,
 
 // What `vexmarch --scores` prints: the best games on `out`, problems as one line on
 // `err`. Returns the exit status: 0 when the record could be read (or there is none
-// yet), 1 otherwise.
+// yet, or it is too large and the next game begins anew), 1 otherwise.
 int listBestWaves(const std::string& path, std::string& out, std::string& err);
 
 // `vexmarch --scores`: listBestWaves on the player's own record, printed; the exit

@@ -19,9 +19,12 @@ std::string_view trimmed(std::string_view text) {
 
 bool parseSetting(std::string_view key, std::string_view value, DisplayChoice& choice) {
   if (key == "scale") return parseDisplayScale(value, choice.scale);
-  if (key != "fullscreen") return false;
-  if (value != "yes" && value != "no") return false;
-  choice.fullscreen = value == "yes";
+  bool* flag = key == "fullscreen" ? &choice.fullscreen
+               : key == "classic"  ? &choice.classic
+               : key == "music"    ? &choice.music
+                                   : nullptr;
+  if (!flag || (value != "yes" && value != "no")) return false;
+  *flag = value == "yes";
   return true;
 }
 
@@ -50,7 +53,8 @@ bool parseDisplaySettings(const std::string& text, DisplayChoice& choice, std::s
 std::string formatDisplaySettings(const DisplayChoice& choice) {
   return "# Vexmarch's display, as the player last left it\nscale=" +
          std::to_string(choice.scale) + "\nfullscreen=" + (choice.fullscreen ? "yes" : "no") +
-         "\n";
+         "\nclassic=" + (choice.classic ? "yes" : "no") +
+         "\nmusic=" + (choice.music ? "yes" : "no") + "\n";
 }
 
 std::string displaySettingsPath() {
@@ -62,9 +66,9 @@ DisplayChoice loadDisplayChoice(const std::string& path) {
   if (path.empty()) return choice;
   std::string text;
   std::string reason;
-  bool missing = false;
-  if (!readWholeFile(path, kMaxSettingsBytes, text, missing, reason)) {
-    if (!missing)
+  ReadProblem problem = ReadProblem::None;
+  if (!readWholeFile(path, kMaxSettingsBytes, text, problem, reason)) {
+    if (problem != ReadProblem::Missing)
       std::fprintf(stderr, "vexmarch: %s: %s; the display starts as the default\n",
                    printableBytes(path).c_str(), reason.c_str());
     return choice;

@@ -1,6 +1,7 @@
-// The player's last display choice (scale, full screen), remembered between runs in
-// $XDG_CONFIG_HOME/vexmarch/display (or ~/.config/vexmarch/display). Only the game's
-// entry point reads and writes it; vexmarch-sim never does.
+// The player's last display choice (scale, full screen, classic frames, and the music with
+// it), remembered between runs in $XDG_CONFIG_HOME/vexmarch/display (or
+// ~/.config/vexmarch/display). Only the game's entry point reads and writes it;
+// vexmarch-sim never does.
 #pragma once
 
 #include <string>
@@ -21,8 +22,9 @@ inline bool parseDisplayScale(std::string_view text, int& scale) {
   return true;
 }
 
-// The file's text: "scale=N" and "fullscreen=yes|no" lines, blank lines and "#"
-// comments. A key may be left out (it keeps its default); anything else is garbled.
+// The file's text: "scale=N", "fullscreen=yes|no", "classic=yes|no" and "music=yes|no"
+// lines, blank lines and "#" comments. A key may be left out (it keeps its default);
+// anything else is garbled.
 bool parseDisplaySettings(const std::string& text, DisplayChoice& choice, std::string& reason);
 std::string formatDisplaySettings(const DisplayChoice& choice);
 

@@ -24,10 +24,13 @@ const char* userFolderShown();
 // Creates the folder and its missing parents (mode 0700 for new ones).
 bool makeFolders(const std::string& folder, std::string& reason);
 
+// Why a file was not read.
+enum class ReadProblem { None, Missing, TooLarge, Other };
+
 // Reads a small file whole; false with a reason when it is missing, not a regular file,
-// larger than maxBytes or unreadable. `missing` tells the first case.
-bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text, bool& missing,
-                   std::string& reason);
+// larger than maxBytes or unreadable, and `problem` telling the missing and the large one.
+bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text,
+                   ReadProblem& problem, std::string& reason);
 
 // Replaces the file with `text` so that a crash, a full disk or the file-size limit leaves
 // either the old file or the new one, never a mix: a new file beside the real one (a
@@ -42,7 +45,8 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
 bool fileIsReadOnly(const std::string& path);
 
 // Moves the file to the first free name PATH.garbled, PATH.garbled-2, ..., never over an
-// earlier one; `aside` names where it went.
+// earlier one; `aside` names where it went. A symlink stays: its target is moved, beside
+// the target.
 bool keepAside(const std::string& path, std::string& aside, std::string& reason);
 
 // The lock of one of the player's files: a lock file beside it (PATH.lock), held from
@@ -52,6 +56,8 @@ struct FileLock {
 };
 enum class LockResult { Locked, Busy, Failed };
 // Waits up to `waitMilliseconds` for the lock; Busy when another holder kept it that long.
+// A lock file that cannot be written is opened to read: it locks as well. Failed when
+// the lock file can be neither created nor opened.
 LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& lock,
                     std::string& reason);
 void unlockFile(FileLock& lock);
@@ -74,9 +80,16 @@ bool closeOutputFile(OutputFile& file, std::string& reason);
 // process. Called once at start-up by the game and the runner.
 void treatFileSizeLimitAsWriteError();
 
+// Standard input, output or error that the program was started without is opened on the
+// null device, so that the first file or connection the program opens cannot take its
+// number and receive its messages. The very first call of the game and the runner.
+void openClosedStandardFiles();
+
 // Writes one line (its newline included) to standard output whole: a stopping signal
 // that arrives meanwhile takes effect at the line's end, and a write that fails part way
-// is cut back to the line's start where the output can be cut.
+// is cut back to the line's start where the output can be cut. Into a pipe the line goes
+// only once it fits whole; a stopping signal while it waits for room ends the program
+// at once, the line dropped whole.
 bool writeWholeLine(std::string_view line, std::string& reason);
 
 // The text with every byte that is not printable ASCII written as \xHH, for messages

@@ -1,8 +1,10 @@
 // The POSIX forms of the file work in user_files.h.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,9 @@ constexpr char kTemporaryMark[] = ".new-";
 constexpr size_t kTemporaryLetters = 6;
 constexpr int kLinkHops = 40;  // as the kernel's own limit on a chain of symlinks
 constexpr int kLockPollMilliseconds = 10;
+constexpr int kPipePollMilliseconds = 2;
+constexpr size_t kLinesInPipe = 4;
+constexpr size_t kMaxPipeBytes = 1 << 28;  // past any line, within the pipe size's int
 
 std::string systemReason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -97,6 +102,42 @@ void removeLeftTemporaries(const std::string& path) {
   ::closedir(folder);
 }
 
+// Waits until the pipe on standard output has room for `size` bytes, so that the write
+// that follows goes in whole without waiting. Meanwhile the stopping signals have
+// `signals` (the mask from before the line) and end the program with nothing of the line
+// written. A pipe that cannot be made large enough, or whose fill cannot be read, is
+// left to the write to wait on.
+void waitForRoomInPipe(size_t size, const sigset_t& signals) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  // The pipe keeps its bytes in pages: the page being read and the page being filled
+  // may each hold as little as a byte.
+  const size_t margin = 2 * static_cast<size_t>(page > 0 ? page : 4096);
+  int capacity = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+  if (capacity < 0 || size > kMaxPipeBytes) return;
+  // Room for a few lines keeps a reader that reads busy while the runner waits; the
+  // system may grant only room for one.
+  for (const size_t wanted : {kLinesInPipe * size + margin, size + margin}) {
+    if (static_cast<size_t>(capacity) >= wanted) break;
+    const int granted = ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(wanted));
+    if (granted > 0) capacity = granted;
+  }
+  if (static_cast<size_t>(capacity) < size + margin) return;
+  for (;;) {
+    int held = 0;
+    if (::ioctl(STDOUT_FILENO, FIONREAD, &held) != 0 || held < 0) return;
+    if (size + margin + static_cast<size_t>(held) <= static_cast<size_t>(capacity)) return;
+    // A reader that has gone never makes room; the write says so.
+    pollfd output{.fd = STDOUT_FILENO, .events = POLLOUT, .revents = 0};
+    if (::poll(&output, 1, 0) < 0 || (output.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+    // A signal that came while they were held is delivered as they are let through.
+    sigset_t blocked;
+    ::sigprocmask(SIG_SETMASK, &signals, &blocked);
+    const timespec pause{.tv_sec = 0, .tv_nsec = kPipePollMilliseconds * 1000000L};
+    ::nanosleep(&pause, nullptr);
+    ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
+  }
+}
+
 }  // namespace
 
 bool userFolder(const char* variable, const char* fallback, std::string& folder,
@@ -142,14 +183,14 @@ bool makeFolders(const std::string& folder, std::string& reason) {
   return true;
 }
 
-bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text, bool& missing,
-                   std::string& reason) {
+bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text,
+                   ReadProblem& problem, std::string& reason) {
   text.clear();
-  missing = false;
+  problem = ReadProblem::None;
   // Non-blocking, so that a FIFO in its place cannot stall the game.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    missing = errno == ENOENT;
+    problem = errno == ENOENT ? ReadProblem::Missing : ReadProblem::Other;
     reason = systemReason("cannot open");
     return false;
   }
@@ -159,6 +200,7 @@ bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text, 
   if (ok && static_cast<unsigned long long>(info.st_size) > maxBytes) {
     ok = false;
     reason = "file too large";
+    problem = ReadProblem::TooLarge;
   }
   // One byte of room past the size, to see a file that grew while it was read.
   if (ok) text.resize(static_cast<size_t>(info.st_size) + 1);
@@ -176,10 +218,12 @@ bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text, 
       if (used > maxBytes) {
         ok = false;
         reason = "file too large";
+        problem = ReadProblem::TooLarge;
       }
     }
   }
   ::close(fd);
+  if (!ok && problem == ReadProblem::None) problem = ReadProblem::Other;
   text.resize(ok ? used : 0);
   return ok;
 }
@@ -227,16 +271,28 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
   return ok;
 }
 
-// A hard link claims the name, so an earlier garbled file is never overwritten.
+// A hard link claims the name, so an earlier garbled file is never overwritten. A
+// symlink stays, for the player made it: what it points to goes aside, beside itself.
 bool keepAside(const std::string& path, std::string& aside, std::string& reason) {
   constexpr int kAsideNames = 100;
+  std::string real;
+  if (!followLinks(path, real, reason)) return false;
   for (int n = 1; n <= kAsideNames; ++n) {
-    aside = path + ".garbled";
+    aside = real + ".garbled";
     if (n > 1) aside.append("-").append(std::to_string(n));
-    if (::link(path.c_str(), aside.c_str()) == 0) {
-      if (::unlink(path.c_str()) == 0) return true;
+    if (::link(real.c_str(), aside.c_str()) == 0) {
+      if (::unlink(real.c_str()) == 0) return true;
       reason = systemReason("cannot move it aside");
       ::unlink(aside.c_str());
+      return false;
+    }
+    // A file system without hard links (a browser page's, FAT) takes a rename to a name
+    // still free; the caller's lock keeps other games from taking it meanwhile.
+    if (errno == EMLINK || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP) {
+      struct stat taken {};
+      if (::lstat(aside.c_str(), &taken) == 0) continue;
+      if (errno == ENOENT && ::rename(path.c_str(), aside.c_str()) == 0) return true;
+      reason = systemReason("cannot keep it aside as " + aside);
       return false;
     }
     if (errno != EEXIST) {
@@ -251,10 +307,13 @@ bool keepAside(const std::string& path, std::string& aside, std::string& reason)
 LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& lock,
                     std::string& reason) {
   const std::string lockPath = path + ".lock";
-  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     reason = systemReason("cannot open the lock " + lockPath);
-    return LockResult::Failed;
+    // The lock needs no writing: a lock file made read-only, or a folder in its place,
+    // locks as well. Non-blocking, so that a FIFO there cannot stall the game.
+    fd = ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return LockResult::Failed;
   }
   for (int waited = 0;; waited += kLockPollMilliseconds) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -318,15 +377,33 @@ bool closeOutputFile(OutputFile& file, std::string& reason) {
 
 void treatFileSizeLimitAsWriteError() { ::signal(SIGXFSZ, SIG_IGN); }
 
+// `vexmarch 2>&-` would otherwise hand descriptor 2 to the display's connection, and the
+// first message would go into it. Taken in order, each open gets the lowest free number:
+// the one that was closed.
+void openClosedStandardFiles() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened > fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 bool writeWholeLine(std::string_view line, std::string& reason) {
   sigset_t stopping;
   sigset_t previous;
   sigemptyset(&stopping);
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&stopping, signal);
   ::sigprocmask(SIG_BLOCK, &stopping, &previous);
-  // Only a file can be cut back; a pipe or a terminal has taken what it took.
   struct stat output {};
-  const bool isFile = ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode);
+  const bool known = ::fstat(STDOUT_FILENO, &output) == 0;
+  // A pipe whose reader has stopped reading would hold the line, and the signals with
+  // it, for ever: the line waits until it fits whole, with the signals let through.
+  if (known && S_ISFIFO(output.st_mode)) waitForRoomInPipe(line.size(), previous);
+  // Only a file can be cut back; a pipe or a terminal has taken what it took.
+  const bool isFile = known && S_ISREG(output.st_mode);
   const off_t start = isFile ? ::lseek(STDOUT_FILENO, 0, SEEK_CUR) : -1;
   bool ok = writeAll(STDOUT_FILENO, line.data(), line.size());
   if (!ok) {

@@ -158,16 +158,17 @@ bool makeFolders(const std::string& folder, std::string& reason) {
   return true;
 }
 
-bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text, bool& missing,
-                   std::string& reason) {
+bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text,
+                   ReadProblem& problem, std::string& reason) {
   text.clear();
-  missing = false;
+  problem = ReadProblem::None;
   const HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    problem = missing ? ReadProblem::Missing : ReadProblem::Other;
     // A folder cannot be opened as a file; it is not a regular file.
     reason = isFolder(path) ? "not a regular file" : systemReason("cannot open", code);
     return false;
@@ -178,6 +179,7 @@ bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text, 
   if (ok && static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
     ok = false;
     reason = "file too large";
+    problem = ReadProblem::TooLarge;
   }
   // One byte of room past the size, to see a file that grew while it was read.
   if (ok) text.resize(static_cast<size_t>(size.QuadPart) + 1);
@@ -196,10 +198,12 @@ bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text, 
       if (used > maxBytes) {
         ok = false;
         reason = "file too large";
+        problem = ReadProblem::TooLarge;
       }
     }
   }
   CloseHandle(file);
+  if (!ok && problem == ReadProblem::None) problem = ReadProblem::Other;
   text.resize(ok ? used : 0);
   return ok;
 }
@@ -265,12 +269,15 @@ bool keepAside(const std::string& path, std::string& aside, std::string& reason)
 LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& lock,
                     std::string& reason) {
   const std::string lockPath = path + ".lock";
-  const HANDLE file = CreateFileW(widen(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE file = CreateFileW(widen(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE, kShared,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     reason = systemReason("cannot open the lock " + lockPath);
-    return LockResult::Failed;
+    // A read-only lock file locks as well: the range lock needs no writing.
+    file = CreateFileW(widen(lockPath).c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LockResult::Failed;
   }
   for (int waited = 0;; waited += kLockPollMilliseconds) {
     OVERLAPPED whole{};
@@ -343,6 +350,11 @@ bool closeOutputFile(OutputFile& file, std::string& reason) {
 
 // Windows has no file-size limit signal: a write past what the disk takes fails anyway.
 void treatFileSizeLimitAsWriteError() {}
+
+// Nothing to open: Windows never gives another file a missing standard handle's place
+// (the C library keeps numbers 0 to 2 for them, and the game's files are handles of
+// their own), so messages without a console go nowhere and nothing else receives them.
+void openClosedStandardFiles() {}
 
 // Straight to the handle, past the C library's text mode; a write that fails part way
 // into a file is cut back to the line's start.

@@ -22,7 +22,8 @@ PauseState nextPauseState(PauseState state, bool escapeHeld) {
 constexpr float kTallyLastX = 608;  // 20 sprites a row
 
 // One sprite for every wave the game reached; nothing once the wave has wrapped below 5.
-void drawTally(GameWindow* window, SpriteId sprite) {
+void drawTally(GameWindow* window, SpriteId sprite, Screen screen) {
+  shownScreen = screen;
   beginFrame(window, 0, 0, 0, 1.0f, true);
   const int count = game.wave - 4;
   float x = 0;
@@ -48,12 +49,14 @@ bool gameOverInput() {
 // A game is finished when it reaches this screen, by its last life or by Q; a window
 // closed in the middle of a game leaves no record.
 void runGameOver(GameWindow* window) {
+  showPlayState(PlayState::Elsewhere, game.soundOn == 1);
   recordFinishedGame(game.wave);
+  playMusic(MusicPiece::GameOver);
   game.overPrevLeftDown = 1;
   for (;;) {
     const bool quit = quitRequested(window);
     if (quit || !gameOverInput()) break;
-    drawTally(window, SpriteId::Invader1);
+    drawTally(window, SpriteId::Invader1, Screen::GameOver);
   }
 }
 
@@ -70,6 +73,8 @@ void fastForwardCheck() {
 }
 
 }  // namespace
+
+Screen shownScreen = Screen::Title;
 
 void newGame() {
   resetBaseState();
@@ -91,6 +96,7 @@ void updateFrame(GameWindow*) {
 }
 
 void drawFrame(GameWindow* window) {
+  shownScreen = Screen::Play;
   beginFrame(window, 0, 0, 0, 1.0f, true);
   drawFleet();
   drawBuildings();
@@ -101,6 +107,7 @@ void drawFrame(GameWindow* window) {
 
 void runGame(GameWindow* window) {
   newGame();
+  playMusic(MusicPiece::Play);
   PauseState pause = PauseState::Running;
   bool done = false;
   while (!done) {
@@ -110,8 +117,10 @@ void runGame(GameWindow* window) {
     }
     if (quitRequested(window)) done = true;
     pause = nextPauseState(pause, isKeyDown(KeyCode::Escape));
-    if (pause == PauseState::Paused || pause == PauseState::PausedReleased) {
-      drawTally(window, SpriteId::Invader2b);
+    const bool paused = pause == PauseState::Paused || pause == PauseState::PausedReleased;
+    if (!done) showPlayState(paused ? PlayState::Paused : PlayState::Playing, game.soundOn == 1);
+    if (paused) {
+      drawTally(window, SpriteId::Invader2b, Screen::Paused);
       continue;
     }
     if (!done) updateFrame(window);

@@ -20,3 +20,8 @@ void runGame(GameWindow* window);
 void newGame();
 void updateFrame(GameWindow* window);
 void drawFrame(GameWindow* window);
+
+// Which screen the loop drew last: the real game's words over the field follow it. It
+// plays no part in the game.
+enum class Screen : uint8_t { Title, Play, Paused, GameOver };
+extern Screen shownScreen;

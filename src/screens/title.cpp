@@ -42,6 +42,7 @@ void releaseTitle() {
 }
 
 void drawTitle(GameWindow* window) {
+  shownScreen = Screen::Title;
   beginFrame(window, 0, 0, 0, 1.0f, true);
   for (size_t i = 0; i < kTitlePictures.size(); ++i) {
     const TitlePicture& t = kTitlePictures[i];
@@ -58,6 +59,7 @@ bool titleInput(GameWindow* window) {
     if (mouseX() < kExitAreaRight && mouseY() > kPlayAreaBottom) return false;
     if (mouseY() < kPlayAreaBottom) {
       runGame(window);
+      playMusic(MusicPiece::Title);
       game.titlePrevLeftDown = 1;
     }
     if (mouseX() > kBookAreaLeft && mouseY() > kBookAreaTop)
@@ -82,6 +84,7 @@ bool startUp(const char* commandLine) {
 
 void runTitle(GameWindow* window) {
   loadTitle();
+  playMusic(MusicPiece::Title);
   for (;;) {
     const bool quit = quitRequested(window);
     if (quit || !titleInput(window)) break;

@@ -23,11 +23,15 @@ SDL_Thread* recorder = nullptr;
 
 int recordPending(void*) {
   std::vector<std::string> messages;
+  bestWavesToBeWritten();
   if (pending.date.empty()) {
     messages.push_back("vexmarch: the game is not recorded: the system clock gives no date");
   } else {
-    recordGame(bestWavesPath(), {.date = pending.date, .waves = wavesReached(pending.wave)},
-               messages);
+    const std::string path = bestWavesPath();
+    if (recordGame(path, {.date = pending.date, .waves = wavesReached(pending.wave)}, messages)) {
+      const std::vector<FinishedGame> best = bestGames(readBestWaves(path).games, 1);
+      if (!best.empty()) noteBestWaves(best.front().waves);
+    }
   }
   for (const std::string& line : messages) std::fprintf(stderr, "%s\n", line.c_str());
   bestWavesWritten();

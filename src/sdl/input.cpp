@@ -1,4 +1,5 @@
 #include "kit/platform.h"
+#include "sdl/sound.h"
 #include "sdl/window.h"
 
 namespace {
@@ -40,6 +41,8 @@ void notePress(const SDL_Event& event) {
     return;
   }
   if (event.type != SDL_KEYDOWN) return;
+  // M is the kit's own: the game never sees it, so recordings and replays stay the same.
+  if (event.key.keysym.scancode == SDL_SCANCODE_M && event.key.repeat == 0) setMusicOn(!musicOn());
   for (size_t i = 0; i < kKeys.size(); ++i)
     if (event.key.keysym.scancode == scancodeOf(kKeys[i].code)) pressedSince.keys[i] = true;
 }

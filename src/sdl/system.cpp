@@ -88,8 +88,13 @@ void openDocument(const char* path, bool) {
   SDL_Delay(kDocumentHandOverMs);
 }
 
-// replaceFile has already flushed the record to disk.
+// The record's lock file keeps games finishing together apart, and replaceFile has
+// already flushed the record to disk.
+void bestWavesToBeWritten() {}
 void bestWavesWritten() {}
+
+// The keys are the only controls.
+void showPlayState(PlayState, bool) {}
 
 void pauseFor(uint32_t ms) { SDL_Delay(ms); }
 

@@ -13,6 +13,7 @@
 #endif
 
 #include "kit/platform.h"
+#include "sdl/sound.h"
 
 struct GameWindow {
   bool useOpenGL = false;
@@ -325,9 +326,16 @@ bool onFieldBorders(SDL_Point windowPoint) {
   return onBorders(openGameWindow->view, width, height, windowPoint.x, windowPoint.y);
 }
 
-void setDisplayChoice(const DisplayChoice& wanted) { choice = wanted; }
+void setDisplayChoice(const DisplayChoice& wanted) {
+  choice = wanted;
+  setMusicOn(wanted.music);
+}
 
-DisplayChoice displayChoice() { return choice; }
+DisplayChoice displayChoice() {
+  DisplayChoice now = choice;
+  now.music = musicOn();
+  return now;
+}
 
 GameWindow* createGameWindow(bool useOpenGL, int) {
   auto* window = new GameWindow;
@@ -416,8 +424,11 @@ void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
 // pace and wakes once a frame.
 void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   if (!window->window) return;
-  if (window->mustShow || !frameLikeLastShown()) {
+  // The words follow the game every frame, and a change in them is a change of the frame.
+  const bool wordsChanged = followWords();
+  if (window->mustShow || wordsChanged || !frameLikeLastShown()) {
     drawKeptCalls();
+    drawWords();
     showFrame(window);
     window->mustShow = false;
   }
@@ -438,6 +449,7 @@ void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
     takeInputSnapshot();
   }
   recordFrame(window->quit);
+  nextSoundFrame();
   window->lastPresent = SDL_GetPerformanceCounter();
 }
 

@@ -76,3 +76,12 @@ void finishRecordingGame();
 SDL_Point fieldPoint(SDL_Point windowPoint);
 // True on the black borders around the scaled field, inside the window.
 bool onFieldBorders(SDL_Point windowPoint);
+
+// The words and marks over the finished frame (words.cpp). followWords reads the game's
+// status once a frame and tells whether the words to show differ from those shown last;
+// drawWords draws them into the frame just before it is shown. Nothing without a status
+// source or with the classic frames chosen.
+bool followWords();
+void drawWords();
+// The most waves on the player's record, once it has been written after a game.
+void noteBestWaves(int waves);

@@ -139,6 +139,7 @@ bool readScript(std::FILE* in, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  openClosedStandardFiles();
   treatFileSizeLimitAsWriteError();
   if (argc != 2) {
     std::fprintf(stderr, "usage: vexmarch-sim SCRIPT   (a file, or - for standard input)\n");

@@ -34,6 +34,8 @@
     if (ended) return;
     ended = true;
     canvas.hidden = true;
+    // Past the door the game's own buttons have nothing left to do.
+    for (const element of document.querySelectorAll('#buttons .touch')) element.classList.add('gone');
     noticeText.textContent = text;
     again.hidden = !offerAgain;
     notice.hidden = false;
@@ -114,6 +116,7 @@
     pause: { key: 'Escape', code: 'Escape', keyCode: 27 },
     sound: { key: 's', code: 'KeyS', keyCode: 83 },
     end: { key: 'q', code: 'KeyQ', keyCode: 81 },
+    music: { key: 'm', code: 'KeyM', keyCode: 77 },
   };
   function key(type, which) {
     const event = new KeyboardEvent(type, {
@@ -125,9 +128,56 @@
     canvas.dispatchEvent(event);
   }
 
-  // A tap is the left button where the finger lifts; a long press without moving, or a
-  // second finger, is the right button. The touches stop here, before the canvas, so
-  // that SDL does not make mouse presses of its own from them.
+  // On a small screen the field's 32-pixel buttons and cells are narrower than a thumb.
+  // A finger held on the field shows a loupe beside it, the field around the aimed point
+  // enlarged with a cross on it, and a finger that slides moves that point more slowly
+  // than itself, so that every target takes a thumb's width of sliding and of loupe.
+  const thumbPx = 48;  // CSS pixels: what platforms ask of a target for a finger
+  const loupeShowMs = 120;  // a quick tap shows no loupe
+  const loupe = document.getElementById('loupe');
+  const loupeContext = loupe.getContext('2d');
+  // CSS pixels of finger for one field pixel of aim: 1 where targets are thumb-sized.
+  function aimGain() {
+    return Math.max(1, thumbPx / (32 * (canvas.getBoundingClientRect().width / fieldWidth)));
+  }
+  function drawLoupe() {
+    if (!touch || touch.done || touch.gain <= 1) {
+      loupe.hidden = true;
+      return;
+    }
+    requestAnimationFrame(drawLoupe);
+    if (!touch.moved && performance.now() - touch.since < loupeShowMs) return;
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const size = 3 * thumbPx;
+    const shown = size / (touch.gain * box.width / fieldWidth);  // field pixels across
+    const fieldX = ((touch.x - box.left) * fieldWidth) / box.width;
+    const fieldY = ((touch.y - box.top) * fieldWidth) / box.width;
+    if (loupe.width !== Math.round(size * ratio)) loupe.width = loupe.height = Math.round(size * ratio);
+    loupeContext.imageSmoothingEnabled = false;
+    loupeContext.fillStyle = '#000';
+    loupeContext.fillRect(0, 0, loupe.width, loupe.height);
+    loupeContext.drawImage(canvas, fieldX - shown / 2, fieldY - shown / 2, shown, shown,
+                           0, 0, loupe.width, loupe.height);
+    const middle = loupe.width / 2;
+    loupeContext.strokeStyle = '#ffe040';
+    loupeContext.lineWidth = Math.max(1, ratio);
+    loupeContext.beginPath();
+    loupeContext.moveTo(middle, middle - 12 * ratio);
+    loupeContext.lineTo(middle, middle + 12 * ratio);
+    loupeContext.moveTo(middle - 12 * ratio, middle);
+    loupeContext.lineTo(middle + 12 * ratio, middle);
+    loupeContext.stroke();
+    // Above the thumb, or below it near the top of the screen.
+    const above = touch.fingerY - size - thumbPx;
+    loupe.style.top = (above >= 0 ? above : touch.fingerY + thumbPx) + 'px';
+    loupe.style.left = Math.min(Math.max(0, touch.fingerX - size / 2), window.innerWidth - size) + 'px';
+    loupe.hidden = false;
+  }
+
+  // A tap is the left button where the finger lifts (at the loupe's cross); a long press
+  // without moving, or a second finger, is the right button. The touches stop here,
+  // before the canvas, so that SDL does not make mouse presses of its own from them.
   let touch = null;  // the finger that began the gesture
   function ownTouch(list) {
     for (const t of list) if (touch && t.identifier === touch.id) return t;
@@ -136,11 +186,17 @@
   function rightClick() {
     clearTimeout(touch.timer);
     touch.done = true;
+    loupe.hidden = true;
     click(touch.x, touch.y, 2);
   }
-  stage.addEventListener('touchstart', (event) => {
-    event.preventDefault();
+  // A touch the browser already scrolls with cannot be cancelled, and saying so would
+  // only fill the console.
+  function keepTouch(event) {
+    if (event.cancelable) event.preventDefault();
     event.stopPropagation();
+  }
+  stage.addEventListener('touchstart', (event) => {
+    keepTouch(event);
     showTouchControls();
     canvas.focus();
     if (touch) {
@@ -149,27 +205,34 @@
     }
     const t = event.changedTouches[0];
     touch = { id: t.identifier, x: t.clientX, y: t.clientY, startX: t.clientX, startY: t.clientY,
-              done: false, timer: 0 };
+              fingerX: t.clientX, fingerY: t.clientY, gain: aimGain(), since: performance.now(),
+              moved: false, done: false, timer: 0 };
     mouse('mousemove', touch.x, touch.y, 0);
     touch.timer = setTimeout(rightClick, longPressMs);
+    requestAnimationFrame(drawLoupe);
   }, { capture: true, passive: false });
   stage.addEventListener('touchmove', (event) => {
-    event.preventDefault();
-    event.stopPropagation();
+    keepTouch(event);
     const t = ownTouch(event.changedTouches);
     if (!t || touch.done) return;
-    touch.x = t.clientX;
-    touch.y = t.clientY;
-    if (Math.hypot(touch.x - touch.startX, touch.y - touch.startY) > tapSlop) clearTimeout(touch.timer);
+    touch.fingerX = t.clientX;
+    touch.fingerY = t.clientY;
+    const box = canvas.getBoundingClientRect();
+    touch.x = Math.min(Math.max(touch.startX + (t.clientX - touch.startX) / touch.gain, box.left), box.right - 1);
+    touch.y = Math.min(Math.max(touch.startY + (t.clientY - touch.startY) / touch.gain, box.top), box.bottom - 1);
+    if (Math.hypot(t.clientX - touch.startX, t.clientY - touch.startY) > tapSlop) {
+      clearTimeout(touch.timer);
+      touch.moved = true;
+    }
     mouse('mousemove', touch.x, touch.y, 0);
   }, { capture: true, passive: false });
   function touchEnd(event) {
-    event.preventDefault();
-    event.stopPropagation();
+    keepTouch(event);
     if (!touch || event.touches.length > 0) return;
     clearTimeout(touch.timer);
     if (!touch.done && event.type === 'touchend') click(touch.x, touch.y, 0);
     touch = null;
+    loupe.hidden = true;
   }
   stage.addEventListener('touchend', touchEnd, { capture: true, passive: false });
   stage.addEventListener('touchcancel', touchEnd, { capture: true, passive: false });
@@ -189,7 +252,7 @@
     key('keydown', keys.speed);
   });
   for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) speed.addEventListener(type, releaseSpeed);
-  for (const name of ['pause', 'sound', 'end']) {
+  for (const name of ['pause', 'sound', 'end', 'music']) {
     document.getElementById(name).addEventListener('click', () => {
       key('keydown', keys[name]);
       key('keyup', keys[name]);
@@ -199,24 +262,221 @@
   for (const button of document.querySelectorAll('#buttons button'))
     button.addEventListener('contextmenu', (event) => event.preventDefault());
 
-  // The record of best waves, as `vexmarch --scores` words it. Its problem line and a
-  // storage that cannot keep it share one line on the page.
+  // What the game says of its play: Pause and Sound show whether they are on, and the
+  // buttons that do nothing at the moment (all of them outside play, Speed and Sound while
+  // paused, as with their keys) are greyed out.
+  function showPlayState(state, soundOn) {
+    const pause = document.getElementById('pause');
+    const sound = document.getElementById('sound');
+    pause.textContent = state === 'paused' ? 'Paused' : 'Pause';
+    pause.setAttribute('aria-pressed', String(state === 'paused'));
+    sound.textContent = soundOn ? 'Sound on' : 'Sound off';
+    sound.setAttribute('aria-pressed', String(soundOn));
+    speed.disabled = sound.disabled = state !== 'playing';
+    pause.disabled = document.getElementById('end').disabled = state === 'elsewhere';
+    if (speed.disabled) releaseSpeed();
+  }
+  showPlayState('elsewhere', true);
+
+  // The record of best waves, as `vexmarch --scores` words it. Its problem line, what the
+  // last finished game or the storage had to say of it, and a storage that cannot keep it
+  // share one line on the page.
   let storageProblem = '';
   let recordProblem = '';
+  let recordNews = '';
   function sayStorage() {
-    const text = [storageProblem, recordProblem].filter((line) => line).join(' ');
+    const text = [storageProblem, recordProblem, recordNews].filter((line) => line).join(' ');
     storageLine.textContent = text;
     storageLine.hidden = !text;
   }
-  // The stored folder's mount, once the browser's storage has answered.
-  let storage = null;
+  // The game's own lines name the record by its path in the page's file system, which
+  // means nothing to the player.
+  function plainLine(line) {
+    const folder = playerFolder + '/vexmarch/';
+    let text = line.replace(/^vexmarch: /, '');
+    if (text.startsWith(folder)) text = 'your stored record ' + text.slice(folder.length);
+    text = text.split(folder).join('');
+    return text.charAt(0).toUpperCase() + text.slice(1).replace(/[.]?$/, '.');
+  }
+  function why(error) {
+    if (error && error.name === 'QuotaExceededError') return 'it refused the space';
+    return (error && error.message) || String(error);
+  }
+
+  // The player's folder lives in memory while the page is open, and in the browser's
+  // IndexedDB between visits: one entry a file or folder under its path, as { timestamp,
+  // mode, contents }, the layout earlier versions of the page stored, so that their
+  // records load.
+  const stored = { name: playerFolder, version: 21, entries: 'FILE_DATA' };
+  let FS = null;
+  let kept = null;  // the open database, once the browser's storage has answered
+  let unsaved = false;  // the folder holds a game that the last copy failed to keep
+  function asked(request) {
+    return new Promise((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+  function openStorage() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(stored.name, stored.version);
+      request.onupgradeneeded = () => {
+        const entries = request.result.objectStoreNames.contains(stored.entries)
+          ? request.transaction.objectStore(stored.entries)
+          : request.result.createObjectStore(stored.entries);
+        if (!entries.indexNames.contains('timestamp')) entries.createIndex('timestamp', 'timestamp');
+      };
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+  // Why the game cannot use a stored entry, or '' when it can: a folder, or a file with
+  // its bytes.
+  function entryFault(path, entry) {
+    if (typeof path !== 'string' || !path.startsWith(playerFolder + '/')) return 'a name outside the folder';
+    if (!entry || typeof entry.mode !== 'number') return 'no type';
+    if (FS.isDir(entry.mode)) return '';
+    if (!FS.isFile(entry.mode)) return 'a type that is neither file nor folder';
+    if (!(entry.contents instanceof Uint8Array)) return 'no contents';
+    return '';
+  }
+  function clearFolder(folder) {
+    for (const name of FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const path = folder + '/' + name;
+      if (FS.isDir(FS.stat(path).mode)) {
+        clearFolder(path);
+        FS.rmdir(path);
+      } else {
+        FS.unlink(path);
+      }
+    }
+  }
+  // Puts the stored copy in place of the folder in memory, unless `wanted` says that
+  // nobody waits for it any more. An entry the game cannot use is dropped from the storage
+  // with one line, and the folder begins anew without it.
+  async function loadFolder(wanted) {
+    const entries = kept.transaction(stored.entries, 'readonly').objectStore(stored.entries);
+    const [paths, values] = await Promise.all([asked(entries.getAllKeys()), asked(entries.getAll())]);
+    if (!wanted()) return;
+    clearFolder(playerFolder);
+    const dropped = [];
+    paths.forEach((path, i) => {  // in the order of their paths: a folder before its files
+      const entry = values[i];
+      let fault = entryFault(path, entry);
+      try {
+        if (!fault && FS.isDir(entry.mode)) {
+          FS.mkdirTree(path, entry.mode);
+        } else if (!fault) {
+          FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+          FS.writeFile(path, entry.contents);
+        }
+        if (!fault) {
+          // A time that is no date would make every later copy fail.
+          const time = entry.timestamp instanceof Date && !isNaN(entry.timestamp) ? +entry.timestamp : Date.now();
+          FS.chmod(path, entry.mode);
+          FS.utime(path, time, time);
+        }
+      } catch (error) {
+        fault = why(error);
+      }
+      if (fault) dropped.push({ path, fault });
+    });
+    if (!dropped.length) return;
+    const dropping = kept.transaction(stored.entries, 'readwrite');
+    for (const { path } of dropped) dropping.objectStore(stored.entries).delete(path);
+    await new Promise((resolve, reject) => {
+      dropping.oncomplete = resolve;
+      dropping.onabort = () => reject(dropping.error);
+    });
+    recordNews = 'The browser\'s storage held ' + dropped.map(({ path, fault }) =>
+      `${String(path).split(playerFolder + '/vexmarch/').join('')} with ${fault}`).join(', ') +
+      ', which the game cannot read: it was dropped, and your record begins anew.';
+    sayStorage();
+  }
+  // Stores the folder as it is now, in one step: every file and folder in it, nothing else.
+  function storeFolder() {
+    return new Promise((resolve, reject) => {
+      const transaction = kept.transaction(stored.entries, 'readwrite');
+      transaction.oncomplete = () => resolve();
+      transaction.onabort = () => reject(transaction.error || new Error('the browser dropped it'));
+      try {
+        const entries = transaction.objectStore(stored.entries);
+        entries.clear();
+        const walk = (folder) => {
+          for (const name of FS.readdir(folder)) {
+            if (name === '.' || name === '..') continue;
+            const path = folder + '/' + name;
+            const stat = FS.stat(path);
+            const entry = { timestamp: stat.mtime, mode: stat.mode };
+            if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+            entries.put(entry, path);
+            if (FS.isDir(stat.mode)) walk(path);
+          }
+        };
+        walk(playerFolder);
+      } catch (error) {
+        reject(error);
+        transaction.abort();
+      }
+    });
+  }
+
+  // One tab of the page at a time takes the stored record, adds its game and stores it
+  // again, so that games ending in two tabs are both kept. A tab that keeps it longer
+  // than the storage may take is passed over.
+  function holdRecord() {
+    return new Promise((resolve) => {
+      let given = false;
+      const give = (release) => {
+        if (given) return release();
+        given = true;
+        clearTimeout(timer);
+        resolve(release);
+      };
+      const timer = setTimeout(() => give(() => {}), storageWaitMs);
+      if (!navigator.locks) return give(() => {});
+      navigator.locks.request('vexmarch-record', () => new Promise(give)).catch(() => give(() => {}));
+    });
+  }
+  let releaseRecord = null;
+  let recording = false;  // the game's lines are about the game it records
+  // Called by the game before it adds a finished game to the record.
+  async function takeStoredRecord() {
+    recording = true;
+    recordNews = '';
+    if (!kept) return;
+    releaseRecord = await holdRecord();
+    // A folder holding a game the storage refused is newer than the storage.
+    if (unsaved) return;
+    let waiting = true;
+    try {
+      await Promise.race([loadFolder(() => waiting), new Promise((resolve, reject) =>
+        setTimeout(() => reject(new Error('it did not answer')), storageWaitMs))]);
+    } catch (error) {
+      storageProblem = 'Your best waves could not be read from this browser\'s storage (' +
+                       why(error) + ').';
+      sayStorage();
+    } finally {
+      waiting = false;
+    }
+  }
+  // Called by the game's lines on standard error.
+  function printErr(line) {
+    console.warn(line);
+    if (recording && line.startsWith('vexmarch: ')) recordNews += (recordNews ? ' ' : '') + plainLine(line);
+  }
+
+  // Copies the folder into the browser's storage after the game has written it, then lets
+  // the other tabs have the record. It runs outside the game's own call, so that nothing
+  // the storage throws reaches the game, and a storage that never answers counts as one
+  // that failed. The game stays in the folder either way, and the next copy that works
+  // stores it.
   let syncs = 0;
-  // Copies the folder into the browser's storage after the game has written it. It runs
-  // outside the game's own call, so that nothing the storage throws reaches the game, and
-  // a storage that never answers counts as one that failed. The game stays in the folder
-  // either way, and the next copy that works stores it.
   function saveStorage() {
-    if (!storage) return;
+    const release = releaseRecord || (() => {});
+    releaseRecord = null;
+    if (!kept) return release();
     setTimeout(() => {
       const sync = ++syncs;
       let answered = false;
@@ -224,24 +484,28 @@
         if (answered) return;
         answered = true;
         clearTimeout(timer);
+        release();
         if (sync !== syncs) return;  // a later copy speaks for the record
         storageProblem = error
-          ? 'Your best waves could not be stored in this browser (' +
-            ((error && error.message) || error) + '); this page keeps them until it is closed.'
+          ? 'Your best waves could not be stored in this browser (' + why(error) +
+            '); this page keeps them until it is closed.'
           : '';
         sayStorage();
       };
-      const timer = setTimeout(() => answer('it did not answer'), storageWaitMs);
-      try {
-        storage.type.store(storage, false, answer);
-      } catch (error) {
+      const timer = setTimeout(() => answer(new Error('it did not answer')), storageWaitMs);
+      storeFolder().then(() => {
+        unsaved = false;
+        answer(null);
+      }, (error) => {
+        unsaved = true;
         answer(error);
-      }
+      });
     }, 0);
   }
   function showBestWaves(text, problem, written) {
     bestList.textContent = text.trimEnd();
-    recordProblem = problem.trim();
+    recordProblem = problem.trim() ? plainLine(problem.trim()) : '';
+    recording = false;
     sayStorage();
     if (written) saveStorage();
   }
@@ -250,47 +514,30 @@
   // (as a private window may) leaves the folder in memory: the game plays, and the
   // record lasts while the page is open.
   function mountStorage(Module) {
-    const FS = Module.FS;
+    FS = Module.FS;
     FS.mkdir(playerFolder);
     window.ENV.XDG_DATA_HOME = playerFolder;
-    const refused = (why) => {
-      storageProblem = 'This browser keeps no storage for this page (' + why +
-                       '): your best waves last until it is closed.';
-      sayStorage();
-    };
-    // The game's fsync would wait for the browser's storage and hang the game if that
-    // never answered: the folder's kind keeps IDBFS's files but no syncfs of its own, and
-    // the page copies the folder itself.
-    const IDBFS = FS.filesystems.IDBFS;
-    const kept = Object.assign(Object.create(IDBFS), { syncfs: undefined, store: IDBFS.syncfs });
-    let mount;
-    try {
-      FS.mount(kept, {}, playerFolder);
-      mount = FS.lookupPath(playerFolder).node.mount;
-    } catch (error) {
-      refused(error.message || String(error));
-      return;
-    }
     Module.addRunDependency('storage');
     let waiting = true;
-    const done = () => {
-      if (!waiting) return false;
+    const done = (error) => {
+      if (!waiting) return;
       waiting = false;
-      Module.removeRunDependency('storage');
-      return true;
-    };
-    const timer = setTimeout(() => { if (done()) refused('it did not answer'); }, storageWaitMs);
-    try {
-      kept.store(mount, true, (error) => {
-        clearTimeout(timer);
-        if (!done()) return;
-        if (error) refused((error && error.message) || String(error));
-        else storage = mount;
-      });
-    } catch (error) {
       clearTimeout(timer);
-      if (done()) refused(error.message || String(error));
-    }
+      if (error) {
+        if (kept) kept.close();
+        kept = null;
+        storageProblem = 'This browser keeps no storage for this page (' + why(error) +
+                         '): your best waves last until it is closed.';
+        sayStorage();
+      }
+      Module.removeRunDependency('storage');
+    };
+    const timer = setTimeout(() => done(new Error('it did not answer')), storageWaitMs);
+    openStorage().then((database) => {
+      if (!waiting) return database.close();
+      kept = database;
+      return loadFolder(() => waiting);
+    }).then(() => done(null), done);
   }
 
   function fetchFile(name) {
@@ -320,9 +567,31 @@
   }
 
   // Every file of the page is kept for playing offline, once the game has what it needs.
+  // A new build waits while this page runs the build it started with, and the page offers
+  // it in a line: taken, it replaces the old one and the page starts again from it.
+  const update = document.getElementById('update');
+  let tookUpdate = false;
   function keepOffline() {
     if (!isGame || !('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('service_worker.js').catch((error) => {
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (tookUpdate) location.reload();
+    });
+    navigator.serviceWorker.register('service_worker.js').then((registration) => {
+      const offer = () => {
+        if (!registration.waiting || !navigator.serviceWorker.controller) return;
+        update.hidden = false;
+      };
+      document.getElementById('take-update').addEventListener('click', () => {
+        if (!registration.waiting) return location.reload();
+        tookUpdate = true;
+        registration.waiting.postMessage('take over');
+      });
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => { if (worker.state === 'installed') offer(); });
+      });
+      offer();
+    }).catch((error) => {
       console.warn('vexmarch: the page cannot be kept for playing offline:', error);
     });
   }
@@ -343,6 +612,9 @@
       keepOffline();
     },
     showBestWaves: showBestWaves,
+    showPlayState: showPlayState,
+    takeStoredRecord: takeStoredRecord,
+    printErr: printErr,
     onExit: (status) => showNotice(status === 0
       ? 'You left the game. Thank you for playing Vexmarch.'
       : 'The game could not open its window on this page.', true),

@@ -58,13 +58,33 @@ void showBestWaves(bool written) {
 // The page lists the best waves once the game's file system holds its stored folder.
 extern "C" EMSCRIPTEN_KEEPALIVE void vexmarch_list_best_waves() { showBestWaves(false); }
 
-// The page copies the folder back into the browser's storage, then lists the record.
+// The page brings the folder up to date with the browser's storage, where another tab of
+// the page may have stored a game since, and holds the record there from the other tabs.
+EM_ASYNC_JS(void, takeStoredRecord, (), {
+  if (Module.takeStoredRecord) await Module.takeStoredRecord();
+});
+void bestWavesToBeWritten() { takeStoredRecord(); }
+
+// The page copies the folder back into the browser's storage, lets the other tabs have
+// the record again, then lists it.
 void bestWavesWritten() { showBestWaves(true); }
 
 std::string gamePath(const char* relative) {
   std::string path = relative;
   std::replace(path.begin(), path.end(), '\\', '/');
   return "/" + path;
+}
+
+// The page's Pause and Sound buttons say what they would change, and the ones that do
+// nothing outside play say so too; the page hears only of changes.
+void showPlayState(PlayState state, bool soundOn) {
+  static int shown = -1;
+  const int now = static_cast<int>(state) * 2 + (soundOn ? 1 : 0);
+  if (now == shown) return;
+  shown = now;
+  EM_ASM({
+    if (Module.showPlayState) Module.showPlayState(['elsewhere', 'playing', 'paused'][$0], $1 !== 0);
+  }, static_cast<int>(state), soundOn);
 }
 
 // A tab of the browser's own choosing; the game's files are served beside the page.

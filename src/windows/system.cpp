@@ -51,8 +51,13 @@ void openDocument(const char* path, bool maximised) {
   SDL_Delay(kDocumentHandOverMs);
 }
 
-// replaceFile has already flushed the record to disk.
+// The record's lock file keeps games finishing together apart, and replaceFile has
+// already flushed the record to disk.
+void bestWavesToBeWritten() {}
 void bestWavesWritten() {}
+
+// The keys are the only controls.
+void showPlayState(PlayState, bool) {}
 
 // sdl/window.h asks for it; it sits above this floor. The zip holds the data beside the
 // game; a folder without it gets one line naming where it was looked for.

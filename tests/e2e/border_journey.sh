@@ -53,9 +53,9 @@ pixels=$(compare -metric AE "$E2E_OUT/title.png" "$E2E_OUT/title_after.png" null
 [[ "$pixels" == 0 ]] || fail "after the border clicks the title differs in $pixels pixels"
 
 click 400 150  # the play area
-wait_for_screen 10 wave region_drawn 16 0 600 96
+wait_for_screen 10 wave region_drawn 16 12 600 84
 click 31 464   # the GunTower's build button
-wait_for_screen 5 placing region_black 12 446 614 34
+wait_for_screen 5 placing placing_screen
 moneyBefore=$(money_cells placing)
 # The building follows the pointer in the field, and stays where the pointer left it.
 xdotool mousemove $((320 + 290 * 2)) $((120 + 200 * 2)) sleep 0.3

@@ -38,6 +38,7 @@ usage='^usage: vexmarch \[opengl\] \[--scale N\] \[--fullscreen\]'
 expect 0 "$usage" "" --help
 expect 0 "$usage" "" -h
 expect 0 "F11 or Alt+Enter" "" --help
+expect 0 "^  --classic " "" --help
 expect 0 "^vexmarch $version\$" "" --version
 expect 0 "$usage" "" opengl --help
 expect 0 "^No finished games yet" "" --scores

@@ -59,9 +59,9 @@ pixels=$(compare -metric AE "$E2E_OUT/title_1x.png" "$E2E_OUT/title_2x.png" null
 [[ "$pixels" == 0 ]] || fail "halved, the 2x title differs from the 1x one in $pixels pixels"
 
 click 400 150  # the play area
-wait_for_screen 10 wave region_drawn 16 0 600 96
+wait_for_screen 10 wave region_drawn 16 12 600 84
 click $towerButtonX $towerButtonY
-wait_for_screen 5 placing region_black 12 446 614 34
+wait_for_screen 5 placing placing_screen
 click 290 200
 click 290 200 3
 wait_for_screen 5 placed region_drawn 15 448 32 32

@@ -34,13 +34,14 @@ expect_drawn title 0 0 251 246 "the moon"
 click 400 150  # the play area
 # The field: its ground line, then the first wave coming down from above.
 wait_for_screen 10 field region_drawn 12 444 614 2
-wait_for_screen 10 wave region_drawn 16 0 600 96
+wait_for_screen 10 wave region_drawn 16 12 600 84
 moneyBefore=$(money_cells wave)
 ((moneyBefore >= 3)) || fail "wave.png: the money bar shows $moneyBefore, too little for a GunTower"
 
 click $towerButtonX $towerButtonY
 # Placing: both bars give way to the placement ghost.
-wait_for_screen 5 placing region_black 12 446 614 34
+wait_for_screen 5 placing placing_screen
+expect_drawn placing 165 455 310 18 "the hint to stop placing"
 click 290 200
 click 290 200 3  # a right click ends placing
 wait_for_screen 5 placed region_drawn 15 448 32 32
@@ -51,16 +52,19 @@ moneyAfter=$(money_cells placed)
 ((moneyAfter == moneyBefore - 3)) ||
   fail "the money bar went from $moneyBefore to $moneyAfter cells, not down by 3"
 
-# The pause screen is the tally alone: one invader picture for the first wave.
+# The pause screen is the tally, one invader picture for the first wave, and the words.
 press_key Escape
-wait_for_screen 5 paused region_black 0 40 640 440
+wait_for_screen 5 paused tally_screen
 expect_drawn paused 0 0 32 32 "the tally's invader"
+expect_drawn paused 250 180 140 32 "the word PAUSED"
+expect_black paused 32 0 608 32 "the tally beyond the first wave"
 press_key Escape
 wait_for_screen 5 resumed region_drawn $cell 412 32 32
 
 press_key q
-wait_for_screen 5 over region_black 0 40 640 440
+wait_for_screen 5 over tally_screen
 expect_drawn over 0 0 32 32 "the tally's invader"
+expect_drawn over 210 180 220 32 "the words GAME OVER"
 regions_differ paused over 0 0 32 32 || fail "the game-over tally shows the pause's picture"
 click 320 240  # closes the game-over screen
 wait_for_screen 5 title_again region_drawn 560 400 80 80  # the book

@@ -147,6 +147,13 @@ region_black() { ! region_drawn "$@"; }
 expect_drawn() { region_drawn "${@:1:5}" || fail "$1.png: $6 is not drawn (${4}x$5 at $2, $3)"; }
 expect_black() { region_black "${@:1:5}" || fail "$1.png: $6 is not black (${4}x$5 at $2, $3)"; }
 
+# The pause and game-over screens: the tally from the top left, black above and below
+# the plate of words in the middle (and black there too with --classic).
+tally_screen() { region_black "$1" 0 40 640 100 && region_black "$1" 0 340 640 140; }
+
+# Placing: both button bars give way; the hint to stop placing stands between them.
+placing_screen() { region_black "$1" 12 446 140 34 && region_black "$1" 490 446 136 34; }
+
 # regions_differ NAME1 NAME2 X Y W H: the same region of two screenshots is not the same picture.
 regions_differ() {
   local crop="$5x$6+$3+$4" pixels

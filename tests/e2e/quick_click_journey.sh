@@ -29,11 +29,11 @@ wait_for_window
 quick_click 400 150
 wait_for_screen 5 field field_shown || fail "a quick click did not start a game"
 xdotool key Escape
-wait_for_screen 5 paused region_black 0 40 640 440 || fail "a quick Escape did not pause"
+wait_for_screen 5 paused tally_screen || fail "a quick Escape did not pause"
 xdotool key Escape
 wait_for_screen 5 resumed field_shown || fail "a quick Escape did not resume"
 xdotool key q
-wait_for_screen 5 over region_black 0 40 640 440 || fail "a quick Q did not end the game"
+wait_for_screen 5 over tally_screen || fail "a quick Q did not end the game"
 quick_click 400 150
 wait_for_screen 5 title title_shown || fail "a quick click did not leave the game-over screen"
 quick_click 50 400

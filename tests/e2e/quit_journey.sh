@@ -21,7 +21,7 @@ wait_for_window
 click 400 150
 wait_for_screen 10 field region_drawn 12 444 614 2
 press_key Escape
-wait_for_screen 5 paused region_black 0 40 640 440
+wait_for_screen 5 paused tally_screen
 kill -TERM "$E2E_GAME_PID"  # SDL hands it to the game as the window's quit request
 expect_game_exits_with 0 5
 

@@ -66,7 +66,7 @@ wait_for_window 2
 click 400 150
 wait_for_screen 10 limited_field region_drawn 12 444 614 2
 press_key q
-wait_for_screen 5 limited_over region_black 0 40 640 440
+wait_for_screen 5 limited_over tally_screen
 click 320 240  # closes the game-over screen
 wait_for_screen 5 limited_title region_drawn 560 400 80 80
 click 50 400

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "draw_replay.h"
 #include "kit/platform.h"
 #include "sdl/window.h"
 
@@ -35,54 +36,9 @@ std::string pixFolder;
 std::string shadedPicture;  // a path of its own: see writeShadedPicture
 std::vector<json> dumpedDraws;  // the draw list of every dump, in script order
 
-// Pictures by file name, loaded as the game loads them: opaque ones whole, blended ones
-// with their alpha.
-class PictureSet {
- public:
-  ~PictureSet() {
-    for (auto& [name, picture] : pictures_) destroyPicture(picture);
-  }
-  Picture* get(const std::string& name, bool keepAlpha) {
-    Picture*& picture = pictures_[name];
-    if (!picture) {
-      picture = createPicture();
-      const std::string path = name == shadedPicture ? name : pixFolder + "/" + name;
-      if (!loadImage(picture, path.c_str(), true, keepAlpha))
-        ADD_FAILURE() << "cannot load " << name;
-    }
-    return picture;
-  }
-
- private:
-  std::map<std::string, Picture*> pictures_;
-};
-
-float at(const json& draw, int i) { return draw[i].get<float>(); }
-
-// One call in the form the runner writes it: the blend's alpha is already the tint's
-// alpha times the call's, so it goes in as the tint with a call alpha of 1.
-void replay(const json& d, PictureSet& pictures) {
-  const std::string op = d[0];
-  if (op == "opaque") {
-    drawOpaque(pictures.get(d[1], false), at(d, 2), at(d, 3), at(d, 4), at(d, 5), d[6].get<int>(),
-               d[7].get<int>(), false, false);
-  } else if (op == "blend") {
-    Picture* picture = pictures.get(d[1], true);
-    setTint(picture, at(d, 10), at(d, 11), at(d, 12), at(d, 13));
-    drawBlended(picture, at(d, 2), at(d, 3), at(d, 4), at(d, 5), at(d, 6), at(d, 7), at(d, 8),
-                at(d, 9), 1.0f, 0.0f);
-  } else if (op == "rect") {
-    fillRect(nullptr, at(d, 1), at(d, 2), at(d, 3), at(d, 4), at(d, 5), at(d, 6), at(d, 7), at(d, 8));
-  } else if (op == "line") {
-    drawLine(nullptr, at(d, 1), at(d, 2), at(d, 3), at(d, 4), at(d, 5), at(d, 6), at(d, 7), at(d, 8));
-  } else {
-    ADD_FAILURE() << "unknown draw " << d.dump();
-  }
-}
-
 std::vector<uint32_t> drawnFrame(const json& draws, bool shortcuts) {
   useDrawShortcuts(shortcuts);
-  PictureSet pictures;
+  PictureSet pictures(pixFolder, shadedPicture);
   beginFrame(window, 0, 0, 0, 1.0f, true);
   for (const json& d : draws) replay(d, pictures);
   drawKeptCalls();  // the kit keeps a frame's calls until it is presented
@@ -297,7 +253,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FRAMES PIX [GTEST OPTIONS]\n", argv[0]);
     return 2;
   }
-  if (!readFrames(argv[1])) {
+  if (!readFrames(argv[1], dumpedDraws)) {
     std::fprintf(stderr, "%s: cannot read the frames\n", argv[1]);
     return 2;
   }
@@ -308,12 +264,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write the picture\n", shadedPicture.c_str());
     return 2;
   }
-  window = createGameWindow(false, 0);
-  if (!openWindow(window, kWidth, kHeight, -1, true, "Vexmarch shortcuts")) {
-    destroyGameWindow(window);
-    return 2;
-  }
-  const int result = RUN_ALL_TESTS();
-  destroyGameWindow(window);
-  return result;
+  return runTestsInWindow(window, "Vexmarch shortcuts");
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # usage: sound_journey.sh SOUND_CHECK MEASURE_WAVE SOUND_FOLDER OUTPUT_FOLDER
 # The mix as the sound device gets it, captured by SDL's disk audio driver: every sound
-# of the game alone at its own level, then twenty seconds of the busiest play (a Swarm
+# of the game alone at its own level, the music making way under a burst of explosions
+# and coming back, then twenty seconds of the busiest play (a Swarm
 # against a full base) without one sample at full scale.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -15,6 +16,9 @@ require_tools Xvfb
 
 "$soundCheck" lone "$E2E_OUT" "$sounds"/*.wav >"$E2E_OUT/lone.txt" 2>&1 ||
   fail "a lone sound does not play at its own level: $(cat "$E2E_OUT/lone.txt")"
+"$soundCheck" duck "$E2E_OUT" "$sounds/boom.wav" >"$E2E_OUT/duck.txt" 2>&1 ||
+  fail "the music does not make way under a burst: $(cat "$E2E_OUT/duck.txt")"
+cat "$E2E_OUT/duck.txt"
 
 start_display
 busy="$E2E_OUT/busy.raw"

@@ -161,9 +161,10 @@ async function phoneJourney(cdp, address) {
   // The touch button that holds the word in its text or label.
   const button = (word) => evaluate(`(() => {
     for (const b of document.querySelectorAll('button')) {
+      if (!b.textContent.includes('${word}') && !(b.getAttribute('aria-label') || '').includes('${word}')) continue;
+      if (b.getClientRects().length > 0) b.scrollIntoView({ block: 'nearest' });
       const r = b.getBoundingClientRect();
-      if ((b.textContent.includes('${word}') || (b.getAttribute('aria-label') || '').includes('${word}')) &&
-          r.width > 0 && r.height > 0) return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      if (r.width > 0 && r.height > 0) return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
     }
     return null;
   })()`);
@@ -171,6 +172,35 @@ async function phoneJourney(cdp, address) {
     const point = await button(word);
     if (!point) fail(`the phone's page has no ${word} button`);
     await tap(point);
+  };
+  // The touch buttons as the player meets them: words, pressed or not, greyed or not.
+  const controls = () => evaluate(`[...document.querySelectorAll('#buttons .touch')]
+    .filter((b) => b.getClientRects().length > 0)
+    .map((b) => b.textContent.trim() + (b.getAttribute('aria-pressed') === 'true' ? '+' : '') +
+                (b.disabled ? '/off' : '')).join(' ')`);
+  const controlsAre = (what, expected) => waitFor(`the touch buttons ${what} to be "${expected}"`, 5,
+    async () => (await controls()) === expected);
+  // A thumb that lands on the field and slides a thumb's width (48 CSS pixels) toward a
+  // point 32 field pixels (one button) away, lifting there: with the loupe up, the tap
+  // goes to that point.
+  const slideTap = async (from, to) => {
+    const a = at(from.x, from.y);
+    const toward = at(to.x, to.y);
+    const length = Math.hypot(toward.x - a.x, toward.y - a.y);
+    const end = { x: a.x + ((toward.x - a.x) * 48) / length, y: a.y + ((toward.y - a.y) * 48) / length };
+    await touch('touchStart', [a]);
+    await sleep(150);
+    for (let i = 1; i <= 6; ++i) {
+      await touch('touchMove', [{ x: a.x + ((end.x - a.x) * i) / 6, y: a.y + ((end.y - a.y) * i) / 6 }]);
+      await sleep(40);
+    }
+    const shown = await evaluate(`(() => {
+      const r = document.getElementById('loupe').getBoundingClientRect();
+      return r.width >= 96 && r.bottom <= innerHeight + 1 && r.right <= innerWidth + 1 && r.top >= 0;
+    })()`);
+    await touch('touchEnd', []);
+    await sleep(250);
+    return shown;
   };
   const checkLayout = async (how) => {
     const found = await evaluate(`(${layoutProblems})()`);
@@ -194,9 +224,16 @@ async function phoneJourney(cdp, address) {
   await picture('phone-sideways');
   await checkLayout('sideways');
   for (const word of ['Speed', 'Pause', 'Sound', 'End']) if (!(await button(word))) fail(`no ${word} button on the phone`);
+  // Outside play the game's buttons do nothing, and look it.
+  await controlsAre('on the title', 'Speed/off Pause/off Sound on+/off End/off');
 
   // A tap starts a game; a tap on the GunTower's button and one on a free cell place it.
   await startsGame();
+  await controlsAre('in play', 'Speed Pause Sound on+ End');
+  await tapButton('Sound');
+  await controlsAre('with the sound off', 'Speed Pause Sound off End');
+  await tapButton('Sound');
+  await controlsAre('with the sound on again', 'Speed Pause Sound on+ End');
   await sleep(1500);
   const cell = { x: 16 + 32 * 9, y: 412 };
   if (!(await isBlack(cell.x, cell.y, 32, 32))) fail('the cell for the GunTower is not free on the phone');
@@ -208,6 +245,27 @@ async function phoneJourney(cdp, address) {
   if (!(moneyAfter < moneyBefore)) fail(`by touch the money bar went from ${moneyBefore} to ${moneyAfter} cells`);
   await longPress(500, 300);  // the new GunTower is selected: let it go
   await picture('phone-guntower');
+  // A touch that comes while the browser scrolls cannot be cancelled; the page must not
+  // try (the browser says so in the console, for real touches only: here the attempts
+  // are counted). A cancelled touch makes no click.
+  const attempts = await evaluate(`(() => {
+    const stage = document.getElementById('stage');
+    const r = stage.getBoundingClientRect();
+    const t = new Touch({ identifier: 99, target: stage, clientX: r.left + r.width - 4, clientY: r.top + 4 });
+    const preventDefault = Event.prototype.preventDefault;
+    let attempts = 0;
+    Event.prototype.preventDefault = function () {
+      if (!this.cancelable) ++attempts;
+      return preventDefault.call(this);
+    };
+    for (const type of ['touchstart', 'touchmove', 'touchcancel']) {
+      stage.dispatchEvent(new TouchEvent(type, { cancelable: false, bubbles: true, view: window,
+        touches: type === 'touchcancel' ? [] : [t], changedTouches: [t] }));
+    }
+    Event.prototype.preventDefault = preventDefault;
+    return attempts;
+  })()`);
+  if (attempts) fail(`the page tried to cancel ${attempts} touches that could not be cancelled`);
 
   // A long press, and a tap with two fingers, cancel placing: a tap on a free cell then
   // places nothing.
@@ -222,10 +280,37 @@ async function phoneJourney(cdp, address) {
       fail(`${how} did not cancel placing the GunTower`);
   }
 
-  // Pause shows the tally of waves alone; a second tap resumes.
+  // Sideways and upright, a thumb that lands on the GunTower button's right edge and slides
+  // a thumb's width to the right buys a Mine (4, where the GunTower costs 3) from the next
+  // button, and a tap places it. The buttons measure 32 field pixels: fewer CSS pixels
+  // than a thumb.
+  const aims = [['sideways', 844, 390, 'landscapePrimary', 6], ['upright', 390, 844, 'portraitPrimary', 4]];
+  for (const [how, width, height, type, cellIndex] of aims) {
+    await hold(width, height, type);
+    await sleep(300);
+    tab.box = await canvasBox();
+    const target = 32 * tab.box.scale;
+    const before = await money();
+    if (!(await slideTap({ x: 47, y: 464 }, { x: 79, y: 464 }))) fail(`held ${how}, no loupe beside the thumb`);
+    const placed = { x: 16 + 32 * cellIndex, y: 412 };
+    await tapField(placed.x + 16, 428);
+    await waitFor(`the Mine placed by a sliding thumb held ${how}`, 5, () => isDrawn(placed.x, placed.y, 32, 32));
+    const spent = before - (await money());
+    if (spent !== 4) fail(`held ${how}, the sliding thumb spent ${spent}, not a Mine's 4`);
+    await longPress(500, 300);
+    console.log(`web journey: held ${how}, a field button measures ${target.toFixed(1)} CSS pixels; ` +
+                `aimed with the loupe, 48`);
+  }
+  await hold(844, 390, 'landscapePrimary');
+  await sleep(300);
+  tab.box = await canvasBox();
+
+  // Pause shows the tally of waves and the plate of words; a second tap resumes.
   await tapButton('Pause');
   await waitFor('the pause screen on the phone', 5, async () =>
-    (await isBlack(0, 40, 640, 440)) && (await isDrawn(0, 0, 32, 32)));
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)) &&
+    (await isDrawn(0, 0, 32, 32)));
+  await controlsAre('while paused', 'Speed/off Paused+ Sound on+/off End');
   await picture('phone-paused');
   await tapButton('Pause');
   await waitFor('the game to resume on the phone', 5, () => isDrawn(cell.x, cell.y, 32, 32));
@@ -233,7 +318,8 @@ async function phoneJourney(cdp, address) {
   // End finishes the game: after a reload it is the best of the page's best waves, in the
   // words of vexmarch --scores.
   await tapButton('End');
-  await waitFor('the game-over screen on the phone', 5, () => isBlack(0, 40, 640, 440));
+  await waitFor('the game-over screen on the phone', 5, async () =>
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)));
   await sleep(500);  // the record goes to the browser's storage
   await reload('the title after the reload');
   const today = await evaluate(`(() => {
@@ -263,6 +349,9 @@ async function phoneJourney(cdp, address) {
   await checkLayout('sideways with the help open');
 
   for (const fault of storageFaults) await storageFaultJourney(cdp, address, fault);
+  for (const poisoned of poisonedRecords) await poisonedRecordJourney(cdp, address, poisoned);
+  await twoTabsJourney(cdp, address);
+  await page('Page.bringToFront');
 
   // Once loaded, the page keeps every file of its build in a cache of that build's own.
   const kept = () => evaluate(`navigator.serviceWorker.ready
@@ -271,15 +360,29 @@ async function phoneJourney(cdp, address) {
   const builds = await waitFor('the page kept for playing offline', 20, kept);
   if (builds.length !== 1 || !/^vexmarch-[0-9a-f]{16}$/.test(builds[0]))
     fail(`the page is kept in the caches ${JSON.stringify(builds)}`);
-  // A new build (here its service worker with another cache name) replaces the cache.
+  // A new build (here its service worker with another cache name) waits while the page
+  // runs the old build whole from the old build's cache, and the page offers it in a
+  // line; taken, the page starts again from the new build alone.
   const worker = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web', 'page', 'service_worker.js');
   const thisBuild = readFileSync(worker, 'utf8');
   const newBuild = 'vexmarch-0123456789abcdef';
+  const offered = () => evaluate(`!document.getElementById('update').hidden`);
   try {
     writeFileSync(worker, thisBuild.replace(builds[0], newBuild));
-    await reload('the title from a new build');
+    await reload('the title with a new build on the server');
+    await waitFor('the offer of the new build', 20, offered);
+    const waiting = await evaluate(`navigator.serviceWorker.getRegistration().then((r) =>
+      !!r.waiting && r.active === navigator.serviceWorker.controller)
+      .then((old) => old && caches.keys())`);
+    if (!waiting || waiting.length !== 2 || !waiting.includes(builds[0]))
+      fail(`while the new build waits the page runs beside the caches ${JSON.stringify(waiting)}`);
+    await picture('phone-new-build-offered');
+    await evaluate('delete window.firstTitleFrameMs');
+    await tapButton('Play it');
+    await waitFor('the title from the new build', 20, () => evaluate('window.firstTitleFrameMs'));
     await waitFor('the old build\'s cache to go', 20, async () =>
       JSON.stringify(await kept()) === JSON.stringify([newBuild]));
+    if (await offered()) fail('the new build still offers itself');
   } finally {
     writeFileSync(worker, thisBuild);
   }
@@ -293,25 +396,69 @@ async function phoneJourney(cdp, address) {
   tab.box = await canvasBox();
   await startsGame();
   await picture('phone-offline');
+
+  // The door: the page says the game has ended, hides the buttons that have nothing left
+  // to do, and offers another game with a button of a thumb's size.
+  await tapButton('End');
+  await waitFor('the game-over screen offline', 5, async () =>
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)));
+  await tapField(320, 150);
+  await waitFor('the title again offline', 5, () => isDrawn(560, 400, 80, 80));
+  await tapField(50, 400);
+  await waitFor('the page to say the game has ended on the phone', 5, () => evaluate(
+    `!document.getElementById('notice').hidden && document.getElementById('canvas').hidden`));
+  await controlsAre('after the door', '');
+  const again = await evaluate(`(() => {
+    const b = document.getElementById('again');
+    const r = b.getBoundingClientRect();
+    return { width: r.width, height: r.height, focused: document.activeElement === b };
+  })()`);
+  if (again.width < 44 || again.height < 44 || !again.focused)
+    fail(`"Play again" is ${again.width} by ${again.height} CSS pixels${again.focused ? '' : ', without the focus'}`);
+  await picture('phone-left');
+}
+
+// The player's guide on a phone held upright: laid out for its width, no sideways
+// scrolling, text of a readable size.
+async function guideOnPhone(cdp, address) {
+  const { browserContextId } = await cdp.send('Target.createBrowserContext');
+  const tab = await openTab(cdp, browserContextId);
+  await tab.page('Emulation.setDeviceMetricsOverride', {
+    width: 390, height: 844, deviceScaleFactor: 3, mobile: true,
+    screenOrientation: { type: 'portraitPrimary', angle: 0 },
+  });
+  await tab.page('Page.navigate', { url: new URL('docs/instructions.html', address).href });
+  await waitFor('the guide on the phone', 10, () => tab.evaluate(`document.readyState === 'complete'`));
+  const laid = await tab.evaluate(`({ width: innerWidth, scrolled: document.documentElement.scrollWidth,
+    text: parseFloat(getComputedStyle(document.querySelector('p')).fontSize) })`);
+  if (laid.width !== 390 || laid.scrolled > laid.width || laid.text < 14)
+    fail(`the guide at 390 pixels lays out ${laid.width} wide, scrolls to ${laid.scrolled}, text ${laid.text} px`);
+  await tab.picture('phone-guide');
+  await cdp.send('Target.closeTarget', { targetId: tab.targetId });
 }
 
 // A browser that keeps nothing for the page, as a private window may, or that fails to
 // store the record once the game is over: the page says so in one line, the game
 // plays, and the finished game is still listed while the page is open.
+// The line comes at once: well before the page would give up waiting for the storage.
 const storageFaults = [
-  { what: 'without storage', sayAtOnce: true,
+  { what: 'without storage', sayAtOnce: true, says: /keeps no storage/,
     script: `Object.defineProperty(window, 'indexedDB', {
                get() { throw new DOMException('refused', 'SecurityError'); } });` },
-  { what: 'when storing fails', sayAtOnce: false,
+  { what: 'when storing fails', sayAtOnce: false, says: /refused the space/,
     script: `IDBObjectStore.prototype.put = () => {
                throw new DOMException('full', 'QuotaExceededError');
              };` },
+  { what: 'when the browser refuses the space', sayAtOnce: false, says: /refused the space/,
+    quota: 1 },
 ];
-async function storageFaultJourney(cdp, address, { what, sayAtOnce, script }) {
+async function storageFaultJourney(cdp, address, { what, sayAtOnce, says, script, quota }) {
   const { browserContextId } = await cdp.send('Target.createBrowserContext');
   const tab = await openTab(cdp, browserContextId);
   const { page, evaluate, region, isBlack, canvasBox, click, press } = tab;
-  await page('Page.addScriptToEvaluateOnNewDocument', { source: script });
+  if (script) await page('Page.addScriptToEvaluateOnNewDocument', { source: script });
+  if (quota !== undefined)
+    await page('Storage.overrideQuotaForOrigin', { origin: new URL(address).origin, quotaSize: quota });
   await page('Page.navigate', { url: address });
   await waitFor(`the first title frame ${what}`, 20, () => evaluate('window.firstTitleFrameMs'));
   tab.box = await canvasBox();
@@ -322,12 +469,109 @@ async function storageFaultJourney(cdp, address, { what, sayAtOnce, script }) {
   await waitFor(`the invaders ${what}`, 10, async () =>
     (await isBlack(560, 400, 60, 40)) && (await region(0, 0, 600, 400)).lit > 2000);
   await press('q', 'KeyQ', 81);
-  await waitFor(`the game-over screen ${what}`, 5, () => isBlack(0, 40, 640, 440));
+  await waitFor(`the game-over screen ${what}`, 5, async () =>
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)));
   await waitFor(`the finished game listed ${what}`, 5, () =>
     evaluate(`/^Best waves\\n 1\\. /.test(document.getElementById('best-list').textContent)`));
-  const line = await waitFor(`the page to say the record is not stored ${what}`, 5, said);
+  const line = await waitFor(`the page to say the record is not stored ${what}`, 3, async () =>
+    says.test(await said()) && (await said()));
   if (line.includes('\n')) fail(`${what} the page says ${JSON.stringify(line)}`);
   await cdp.send('Target.closeTarget', { targetId: tab.targetId });
+}
+
+// What the browser's storage held for the page before it loaded, set there through
+// IndexedDB as another program (or an older page) might have: the page says so in one
+// line, a finished game is kept, and after a reload it is listed with nothing to say.
+const recordFolder = '/player/vexmarch';
+const poisonedRecords = [
+  { what: 'a garbled record', says: /garbled at line 1/, afterGame: /kept aside as best-waves\.txt\.garbled/,
+    entry: `{ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode('not a record\\n') }` },
+  { what: 'a record without contents', says: /no contents.*dropped/, afterGame: /^$/,
+    entry: `{ timestamp: new Date(), mode: 0o100644, contents: null }` },
+  { what: 'a record of an unknown type', says: /neither file nor folder.*dropped/, afterGame: /^$/,
+    entry: `{ timestamp: new Date(), mode: 0o140644, contents: new Uint8Array(4) }` },
+];
+async function poisonedRecordJourney(cdp, address, { what, says, afterGame, entry }) {
+  const { browserContextId } = await cdp.send('Target.createBrowserContext');
+  const tab = await openTab(cdp, browserContextId);
+  const { page, evaluate, region, isBlack, canvasBox, click, press } = tab;
+  // Another file of the page's origin, so that its storage is the page's.
+  await page('Page.navigate', { url: new URL('docs/instructions.html', address).href });
+  await waitFor(`the page's origin for ${what}`, 10, () => evaluate(`document.readyState === 'complete'`));
+  await evaluate(`new Promise((resolve, reject) => {
+    const request = indexedDB.open('/player', 21);
+    request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+      const entries = transaction.objectStore('FILE_DATA');
+      entries.put({ timestamp: new Date(), mode: 0o40755 }, '${recordFolder}');
+      entries.put(${entry}, '${recordFolder}/best-waves.txt');
+      transaction.oncomplete = () => { request.result.close(); resolve(true); };
+      transaction.onabort = () => reject(transaction.error);
+    };
+    request.onerror = () => reject(request.error);
+  })`);
+  await page('Page.navigate', { url: address });
+  await waitFor(`the first title frame with ${what}`, 20, () => evaluate('window.firstTitleFrameMs'));
+  tab.box = await canvasBox();
+  const said = () => evaluate(
+    `document.getElementById('storage').hidden ? '' : document.getElementById('storage').textContent`);
+  const first = await said();
+  if (!says.test(first) || /keeps no storage/.test(first)) fail(`with ${what} the page says ${JSON.stringify(first)}`);
+  await click(320, 150);
+  await waitFor(`the invaders with ${what}`, 10, async () =>
+    (await isBlack(560, 400, 60, 40)) && (await region(0, 0, 600, 400)).lit > 2000);
+  await press('q', 'KeyQ', 81);
+  await waitFor(`the finished game listed with ${what}`, 5, () =>
+    evaluate(`/^Best waves\\n 1\\. /.test(document.getElementById('best-list').textContent)`));
+  const after = await said();
+  if (!afterGame.test(after)) fail(`with ${what} the page says ${JSON.stringify(after)} after a game`);
+  await sleep(500);  // the record goes to the browser's storage
+  await evaluate('delete window.firstTitleFrameMs');
+  await page('Page.reload');
+  await waitFor(`the title after a reload with ${what}`, 20, () => evaluate('window.firstTitleFrameMs'));
+  const listed = await waitFor(`the best waves after a reload with ${what}`, 5, () =>
+    evaluate(`document.getElementById('best-list').textContent`));
+  if (!/^Best waves\n 1\. [0-9-]+  wave [0-9]+$/.test(listed) || await said())
+    fail(`with ${what}, after a game and a reload the page lists ${JSON.stringify(listed)} and says ${JSON.stringify(await said())}`);
+  await cdp.send('Target.closeTarget', { targetId: tab.targetId });
+}
+
+// Two tabs of one browser, each with the page open from the start: a game finished in
+// one, then one in the other, and both are listed after a reload.
+async function twoTabsJourney(cdp, address) {
+  const { browserContextId } = await cdp.send('Target.createBrowserContext');
+  const tabs = [];
+  // A tab behind another draws no frames: each loads in front.
+  for (let i = 0; i < 2; ++i) {
+    const tab = await openTab(cdp, browserContextId);
+    tabs.push(tab);
+    await tab.page('Page.bringToFront');
+    await tab.page('Page.navigate', { url: address });
+    await waitFor(`the first title frame in tab ${i + 1}`, 20, () => tab.evaluate('window.firstTitleFrameMs'));
+  }
+  for (const [i, tab] of tabs.entries()) {
+    await tab.page('Page.bringToFront');
+    await waitFor(`tab ${i + 1} to be shown`, 5, () => tab.evaluate(`document.visibilityState === 'visible'`));
+    tab.box = await tab.canvasBox();
+    await tab.click(320, 150);
+    await waitFor(`the invaders in tab ${i + 1}`, 10, async () =>
+      (await tab.isBlack(560, 400, 60, 40)) && (await tab.region(0, 0, 600, 400)).lit > 2000);
+    await tab.press('q', 'KeyQ', 81);
+    await waitFor(`the game of tab ${i + 1} listed`, 5, () =>
+      tab.evaluate(`/^Best waves\\n/.test(document.getElementById('best-list').textContent)`));
+    await sleep(500);  // the record goes to the browser's storage
+  }
+  const [first] = tabs;
+  await first.page('Page.bringToFront');
+  await first.evaluate('delete window.firstTitleFrameMs');
+  await first.page('Page.reload');
+  await waitFor('the title after the reload of the first tab', 20, () => first.evaluate('window.firstTitleFrameMs'));
+  const listed = await waitFor('the best waves of both tabs', 5, () =>
+    first.evaluate(`document.getElementById('best-list').textContent`));
+  if (!/^Best waves\n 1\. .*\n 2\. .*$/.test(listed))
+    fail(`after a game in each of two tabs the page lists ${JSON.stringify(listed)}`);
+  for (const tab of tabs) await cdp.send('Target.closeTarget', { targetId: tab.targetId });
 }
 
 async function main() {
@@ -348,7 +592,10 @@ async function main() {
           problems.push(`console ${p.type}: ${p.args.map((a) => a.value ?? a.description).join(' ')}`);
         break;
       case 'Log.entryAdded':
-        if (p.entry.level === 'error') problems.push(`log error: ${p.entry.text} ${p.entry.url ?? ''}`);
+        // An intervention is the browser ignoring what the page asked (a touch it could
+        // not cancel): a fault of the page's even where it is only a warning.
+        if (p.entry.level === 'error' || p.entry.source === 'intervention')
+          problems.push(`log ${p.entry.level}: ${p.entry.text} ${p.entry.url ?? ''}`);
         break;
       case 'Network.requestWillBeSent': {
         const url = new URL(p.request.url);
@@ -404,10 +651,12 @@ async function main() {
   const moneyAfter = await money();
   if (!(moneyAfter < moneyBefore)) fail(`the money bar went from ${moneyBefore} to ${moneyAfter} cells`);
 
-  // Escape pauses: only the tally of waves shows; a second press resumes.
+  // Escape pauses: the tally of waves shows, black around the plate of words between
+  // 140 and 340; a second press resumes.
   await press('Escape', 'Escape', 27);
   await waitFor('the pause screen', 5, async () =>
-    (await isBlack(0, 40, 640, 440)) && (await isDrawn(0, 0, 32, 32)));
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)) &&
+    (await isDrawn(0, 0, 32, 32)));
   await picture('paused');
   await press('Escape', 'Escape', 27);
   await waitFor('the game to resume', 5, () => isDrawn(cell.x, cell.y, 32, 32));
@@ -415,7 +664,8 @@ async function main() {
   // Q ends the game; a click on the game-over screen leads back to the title, whose book
   // opens the guide in a new tab.
   await press('q', 'KeyQ', 81);
-  await waitFor('the game-over screen', 5, () => isBlack(0, 40, 640, 440));
+  await waitFor('the game-over screen', 5, async () =>
+    (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)));
   await click(320, 150);
   await waitFor('the title again', 5, () => isDrawn(560, 400, 80, 80));
   await click(600, 440);
@@ -442,6 +692,7 @@ async function main() {
   if (installabilityErrors.length)
     fail(`the page cannot be installed: ${installabilityErrors.map((e) => e.errorId).join(', ')}`);
 
+  await guideOnPhone(cdp, address);
   await phoneJourney(cdp, address);
 
   if (problems.length) fail(`the page had problems:\n  ${problems.join('\n  ')}`);

@@ -39,7 +39,7 @@ play_one_game() {
   wait_for_screen 10 field region_drawn 12 444 614 2 || fail "a click on the play area started no game"
   xdotool windowfocus --sync "$E2E_WINDOW" || fail "the window could not take the focus"
   press_key q
-  wait_for_screen 5 over region_black 0 40 640 440 || fail "Q did not end the game"
+  wait_for_screen 5 over tally_screen || fail "Q did not end the game"
   click 320 240
   wait_for_screen 5 title_again region_drawn 560 400 80 80 || fail "the title did not come back"
   click 50 400

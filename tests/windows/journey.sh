@@ -77,7 +77,7 @@ click 290 200 3  # a right click cancels it, another
 # Without a window manager wine takes the keyboard only when given the focus.
 xdotool windowfocus --sync "$E2E_WINDOW" || fail "the window could not take the focus"
 press_key q
-wait_for_screen 5 over region_black 0 40 640 440 || fail "Q did not end the game"
+wait_for_screen 5 over tally_screen || fail "Q did not end the game"
 click 320 240  # closes the game-over screen
 wait_for_screen 5 title_again region_drawn 560 400 80 80 || fail "the title did not come back"
 click 50 400

@@ -1,4 +1,4 @@
-#include "loudness.h"
+#include "music/loudness.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,10 @@
+// What the SDL files share of the sound: the frame that merges a sample's starts, and
+// the music that the player turns on and off with M.
+#pragma once
+
+// Called as each frame is shown: a sample started several times in one frame plays once.
+void nextSoundFrame();
+
+// The player's choice of music (M); the effects stay as the game has them.
+void setMusicOn(bool on);
+bool musicOn();

@@ -1,0 +1,311 @@
+// The words and marks the real game lays over the design's frame, in the game's own
+// pixel font (pix/font.png): what each screen is and how to go on, the figures the HUD
+// shows only as pictures, a banner for each new wave, a note when the sound changes, and
+// a mark beyond colour on the buttons. They go on top of the finished frame just before
+// it is shown, where nothing the game reads can see them; --classic leaves them out.
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "decoders/loaders.h"
+#include "kit/field.h"
+#include "kit/platform.h"
+#include "sdl/window.h"
+
+namespace {
+
+constexpr int kGlyphWidth = 5;  // the sheet's cells, as assets/tools/fontgen.cpp lays them
+constexpr int kGlyphHeight = 7;
+constexpr int kSheetColumns = 16;
+constexpr char kFirstGlyph = ' ';
+constexpr char kLastGlyph = '~';
+
+constexpr SDL_Color kInk{0xE4, 0xE4, 0xEC, 255};
+constexpr SDL_Color kHeading{0xFF, 0xE0, 0x40, 255};
+constexpr SDL_Color kOutline{0, 0, 0, 255};
+constexpr SDL_Color kPlate{0x18, 0x18, 0x20, 215};
+constexpr SDL_Color kPlateEdge{0x7C, 0x7C, 0x8C, 255};
+
+constexpr Uint32 kBannerMs = 2500;
+constexpr Uint32 kNoteMs = 1500;
+constexpr int kTallyRow = 32;  // the tally's sprites, 20 a row
+constexpr int kTallyPerRow = 20;
+constexpr int kBarTop = 448;   // the HUD's button bars: 448..480
+constexpr int kButtonSide = 32;
+
+struct Overlay {
+  void (*source)(GameStatus&) = nullptr;
+  SDL_Texture* font = nullptr;
+  SDL_Renderer* fontRenderer = nullptr;  // the font belongs to this renderer
+  bool fontMissing = false;
+  GameStatus status;
+  int bannerWave = 0;
+  Uint32 bannerUntil = 0;
+  bool soundKnown = false;
+  bool lastSoundOn = false;
+  Uint32 noteUntil = 0;
+  // What was last shown, so that a still frame with still words is not drawn again.
+  bool shown = false;
+  GameStatus shownStatus;
+  bool shownBanner = false;
+  bool shownNote = false;
+  int shownBest = 0;
+};
+
+Overlay overlay;
+std::atomic<int> bestWaves{0};  // 0 until the record has been read
+
+bool loadFont(SDL_Renderer* renderer) {
+  if (overlay.font && overlay.fontRenderer == renderer) return true;
+  if (overlay.fontMissing) return false;
+  overlay.font = nullptr;  // a texture of an earlier renderer went with it
+  Image image;
+  const std::string path = gamePath("pix\\font.png");
+  if (!decodePngFile(path.c_str(), image)) {
+    std::fprintf(stderr, "vexmarch: %s: the game's words stay unwritten\n", path.c_str());
+    overlay.fontMissing = true;
+    return false;
+  }
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!texture || SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4) != 0) {
+    std::fprintf(stderr, "vexmarch: cannot make the font's texture: %s\n", SDL_GetError());
+    if (texture) SDL_DestroyTexture(texture);
+    overlay.fontMissing = true;
+    return false;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  overlay.font = texture;
+  overlay.fontRenderer = renderer;
+  return true;
+}
+
+int textWidth(const char* text, int scale) {
+  const int length = static_cast<int>(std::strlen(text));
+  return length == 0 ? 0 : length * (kGlyphWidth + 1) * scale - scale;
+}
+
+void writeRun(SDL_Renderer* renderer, int x, int y, int scale, const char* text, SDL_Color ink) {
+  SDL_SetTextureColorMod(overlay.font, ink.r, ink.g, ink.b);
+  SDL_SetTextureAlphaMod(overlay.font, ink.a);
+  for (const char* c = text; *c; ++c, x += (kGlyphWidth + 1) * scale) {
+    char glyph = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    if (glyph < kFirstGlyph || glyph > kLastGlyph || glyph == ' ') continue;
+    const int index = glyph - kFirstGlyph;
+    const SDL_Rect source{index % kSheetColumns * kGlyphWidth, index / kSheetColumns * kGlyphHeight,
+                          kGlyphWidth, kGlyphHeight};
+    const SDL_Rect target{x, y, kGlyphWidth * scale, kGlyphHeight * scale};
+    SDL_RenderCopy(renderer, overlay.font, &source, &target);
+  }
+}
+
+// Words over the moving field get a black edge one pixel wide, so they read over
+// anything; words on a plate need none.
+void write(SDL_Renderer* renderer, int x, int y, int scale, const char* text, SDL_Color ink,
+           bool outlined) {
+  if (outlined) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx != 0 || dy != 0) writeRun(renderer, x + dx, y + dy, scale, text, kOutline);
+  }
+  writeRun(renderer, x, y, scale, text, ink);
+}
+
+void writeCentred(SDL_Renderer* renderer, int y, int scale, const char* text, SDL_Color ink,
+                  bool outlined) {
+  write(renderer, (kFieldWidth - textWidth(text, scale)) / 2, y, scale, text, ink, outlined);
+}
+
+void fill(SDL_Renderer* renderer, const SDL_Rect& rect, SDL_Color colour) {
+  SDL_SetRenderDrawBlendMode(renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+  SDL_RenderFillRect(renderer, &rect);
+}
+
+// One line of a plate: its text, scale and colour.
+struct PlateLine {
+  char text[64];
+  int scale;
+  SDL_Color ink;
+};
+constexpr int kMaxPlateLines = 6;
+constexpr int kLineGap = 8;
+constexpr int kPlatePadding = 12;
+
+// A plate of centred lines below the tally, so that the tally's invaders stay in view;
+// a tally too long for that takes the plate over its lower rows.
+void drawPlate(SDL_Renderer* renderer, const PlateLine* lines, int count, int tallied) {
+  int height = 2 * kPlatePadding - kLineGap;
+  int width = 0;
+  for (int i = 0; i < count; ++i) {
+    height += kGlyphHeight * lines[i].scale + kLineGap;
+    width = std::max(width, textWidth(lines[i].text, lines[i].scale));
+  }
+  width += 2 * kPlatePadding;
+  const int tallyBottom = (tallied + kTallyPerRow - 1) / kTallyPerRow * kTallyRow;
+  const int top = std::min(std::max(tallyBottom + 16, (kFieldHeight - height) / 2),
+                           kFieldHeight - height - 8);
+  const SDL_Rect plate{(kFieldWidth - width) / 2, top, width, height};
+  fill(renderer, {plate.x - 1, plate.y - 1, plate.w + 2, plate.h + 2}, kPlateEdge);
+  fill(renderer, plate, kPlate);
+  int y = top + kPlatePadding;
+  for (int i = 0; i < count; ++i) {
+    writeCentred(renderer, y, lines[i].scale, lines[i].text, lines[i].ink, false);
+    y += kGlyphHeight * lines[i].scale + kLineGap;
+  }
+}
+
+void drawPaused(SDL_Renderer* renderer, const GameStatus& s) {
+  PlateLine lines[kMaxPlateLines] = {};
+  int n = 0;
+  lines[n++] = {"PAUSED", 4, kHeading};
+  lines[n] = {"", 2, kInk};
+  std::snprintf(lines[n++].text, sizeof lines[0].text, "WAVE %d   LIVES %d   MONEY %d/%d", s.waves,
+                s.lives, s.money, s.moneyCap);
+  lines[n++] = {"ONE INVADER ABOVE FOR EVERY WAVE REACHED", 2, kInk};
+  lines[n++] = {"ESC: GO ON   Q: END THE GAME", 2, kInk};
+  lines[n] = {"", 2, kInk};
+  std::snprintf(lines[n++].text, sizeof lines[0].text, "S SWITCHES THE SOUND IN PLAY (NOW %s)",
+                s.soundOn ? "ON" : "OFF");
+  drawPlate(renderer, lines, n, s.waves);
+}
+
+void drawGameOver(SDL_Renderer* renderer, const GameStatus& s) {
+  PlateLine lines[kMaxPlateLines] = {};
+  int n = 0;
+  lines[n++] = {"GAME OVER", 4, kHeading};
+  lines[n] = {"", 2, kInk};
+  std::snprintf(lines[n++].text, sizeof lines[0].text, "WAVES REACHED: %d", s.waves);
+  const int best = bestWaves.load();
+  if (best > 0) {
+    lines[n] = {"", 2, kInk};
+    // The record may not hold this game yet; it will.
+    std::snprintf(lines[n++].text, sizeof lines[0].text, "BEST SO FAR: %d%s", std::max(best, s.waves),
+                  s.waves >= best ? " (THIS GAME)" : "");
+  }
+  lines[n++] = {"ONE INVADER ABOVE FOR EVERY WAVE REACHED", 2, kInk};
+  lines[n++] = {"CLICK FOR THE TITLE SCREEN", 2, kInk};
+  drawPlate(renderer, lines, n, s.waves);
+}
+
+// The figures along the top edge, where only the invaders pass: wave at the left,
+// money in the middle, lives at the right above their column.
+void drawFigures(SDL_Renderer* renderer, const GameStatus& s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "WAVE %d", s.waves);
+  write(renderer, 16, 3, 1, text, kInk, true);
+  std::snprintf(text, sizeof text, "MONEY %d/%d", s.money, s.moneyCap);
+  writeCentred(renderer, 3, 1, text, kInk, true);
+  std::snprintf(text, sizeof text, "LIVES %d", s.lives);
+  write(renderer, 624 - textWidth(text, 1), 3, 1, text, kInk, true);
+}
+
+// A button the money does not cover is crossed by dark stripes, one bought carries a
+// tick: both read by brightness and shape alone, whatever colours the eye tells apart.
+void drawCue(SDL_Renderer* renderer, const CuedButton& button) {
+  const int x = button.x;
+  const int y = button.y;
+  if (button.cue == ButtonCue::Unaffordable) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 170);
+    for (int d = 0; d < 2 * kButtonSide; d += 6) {
+      for (int w = 0; w < 2; ++w) {
+        const int start = d + w;
+        const int x1 = x + std::max(0, start - (kButtonSide - 1));
+        const int y1 = y + std::min(start, kButtonSide - 1);
+        const int x2 = x + std::min(start, kButtonSide - 1);
+        const int y2 = y + std::max(0, start - (kButtonSide - 1));
+        if (start < 2 * kButtonSide - 1) SDL_RenderDrawLine(renderer, x1, y1, x2, y2);
+      }
+    }
+  } else if (button.cue == ButtonCue::Bought) {
+    // A tick in the lower right corner: white, two pixels thick, on a black edge.
+    static constexpr SDL_Point kTick[] = {{20, 26}, {23, 29}, {29, 23}};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    for (int pass = 0; pass < 2; ++pass) {
+      const Uint8 level = pass == 0 ? 0 : 255;
+      SDL_SetRenderDrawColor(renderer, level, level, level, 255);
+      const int from = pass == 0 ? -1 : 0;
+      const int to = pass == 0 ? 2 : 1;
+      for (int oy = from; oy <= to; ++oy)
+        for (int ox = from; ox <= to; ++ox) {
+          SDL_Point tick[3];
+          for (int i = 0; i < 3; ++i) tick[i] = {x + kTick[i].x + ox, y + kTick[i].y + oy};
+          SDL_RenderDrawLines(renderer, tick, 3);
+        }
+    }
+  }
+}
+
+// Banners and notes follow changes of the status from one frame to the next: a new
+// game's first wave counts as new, a game resumed from the pause does not.
+void followChanges(const GameStatus& s, Uint32 now) {
+  if (s.screen == ShownScreen::Title) overlay.bannerWave = 0;
+  if (s.screen == ShownScreen::Play && s.waves != overlay.bannerWave) {
+    overlay.bannerWave = s.waves;
+    overlay.bannerUntil = now + kBannerMs;
+  }
+  if (overlay.soundKnown && s.soundOn != overlay.lastSoundOn) overlay.noteUntil = now + kNoteMs;
+  overlay.soundKnown = true;
+  overlay.lastSoundOn = s.soundOn;
+  if (s.screen != ShownScreen::Play) overlay.bannerUntil = overlay.noteUntil = 0;
+}
+
+void drawPlay(SDL_Renderer* renderer, const GameStatus& s) {
+  for (int i = 0; i < s.buttonCount; ++i) drawCue(renderer, s.buttons[i]);
+  drawFigures(renderer, s);
+  char text[32];
+  if (overlay.shownBanner) {
+    std::snprintf(text, sizeof text, "WAVE %d", s.waves);
+    writeCentred(renderer, 150, 4, text, kHeading, true);
+  }
+  if (overlay.shownNote)
+    writeCentred(renderer, 190, 2, s.soundOn ? "SOUND ON" : "SOUND OFF", kInk, true);
+  // While placing both bars give way to the ghost, and their place holds the hint.
+  if (s.placing) writeCentred(renderer, kBarTop + 9, 2, "RIGHT BUTTON: STOP PLACING", kInk, true);
+}
+
+}  // namespace
+
+void setStatusSource(void (*source)(GameStatus& status)) { overlay.source = source; }
+
+void noteBestWaves(int waves) { bestWaves.store(waves); }
+
+bool followWords() {
+  if (!overlay.source || displayChoice().classic) {
+    const bool changed = overlay.shown;
+    overlay.shown = false;
+    return changed;
+  }
+  overlay.source(overlay.status);
+  const Uint32 now = SDL_GetTicks();
+  followChanges(overlay.status, now);
+  const bool banner = now < overlay.bannerUntil;
+  const bool note = now < overlay.noteUntil;
+  const int best = bestWaves.load();
+  const bool changed = !overlay.shown || !(overlay.status == overlay.shownStatus) ||
+                       banner != overlay.shownBanner || note != overlay.shownNote ||
+                       best != overlay.shownBest;
+  overlay.shown = true;
+  overlay.shownStatus = overlay.status;
+  overlay.shownBanner = banner;
+  overlay.shownNote = note;
+  overlay.shownBest = best;
+  return changed;
+}
+
+void drawWords() {
+  SDL_Renderer* renderer = sdlRenderer();
+  if (!overlay.shown || !renderer || !loadFont(renderer)) return;
+  const GameStatus& s = overlay.status;
+  switch (s.screen) {
+    case ShownScreen::Title: break;
+    case ShownScreen::Play: drawPlay(renderer, s); break;
+    case ShownScreen::Paused: drawPaused(renderer, s); break;
+    case ShownScreen::GameOver: drawGameOver(renderer, s); break;
+  }
+}
