@@ -42,7 +42,7 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVEXMARCH_TESTS=OFF \
   -DVEXMARCH_BENCHMARKS=OFF -DVEXMARCH_SANITIZE=OFF -DVEXMARCH_FUZZ=OFF \
   -DVEXMARCH_HARDEN=ON >/dev/null
 cmake --build build-release -j"$jobs"
-bash tests/e2e/package_check.sh build-release build-release/package
+bash tests/e2e/package_check.sh "$PWD/build-release" "$PWD/build-release/package"
 deb=vexmarch_${version}_amd64.deb
 cp build-release/package/"$deb" "$out/"
 

@@ -34,10 +34,9 @@ folders=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\.||; s|/
 # shellcheck disable=SC2086  # the folders have no blanks
 snapshot() { find $folders /usr/share/vexmarch /usr/share/doc/vexmarch 2>/dev/null | sort; }
 snapshot >"$work/before"
-dpkg -i "$deb" >"$work/install.log" 2>&1 || {
-  dpkg --purge vexmarch >/dev/null 2>&1 || true
-  fail "dpkg -i failed: $(cat "$work/install.log")"
-}
+# Whatever happens from here, the machine is left without the game.
+trap 'dpkg --purge vexmarch >/dev/null 2>&1 || true' EXIT
+dpkg -i "$deb" >"$work/install.log" 2>&1 || fail "dpkg -i failed: $(cat "$work/install.log")"
 said=$(/usr/bin/vexmarch --version 2>&1) || said="failed: $said"
 dpkg-query -L vexmarch >"$work/installed"
 dpkg --purge vexmarch >"$work/purge.log" 2>&1 || fail "dpkg --purge failed: $(cat "$work/purge.log")"
