@@ -3,9 +3,20 @@
 # Writes SECONDS into every time stamp of a Windows program or DLL that the linker fills
 # with the time of the link: the file header's, the export table's and the debug
 # entries'. The same sources then give the same bytes whenever and wherever they are
-# linked. A file with a checksum is refused: the stamp would break it.
+# linked. A file with a checksum gets it anew, as Windows computes it.
 import struct
 import sys
+
+
+# The image's checksum: its 16-bit words, the checksum's own left out, summed with the
+# carries folded back in, plus the file's length.
+def pe_checksum(data, at):
+    padded = bytes(data[:at]) + b'\0\0\0\0' + bytes(data[at + 4:]) + b'\0' * (len(data) % 2)
+    total = 0
+    for (word,) in struct.iter_unpack('<H', padded):
+        total += word
+        total = (total & 0xffff) + (total >> 16)
+    return (total + len(data)) & 0xffffffff
 
 
 def stamp(path, seconds):
@@ -21,8 +32,7 @@ def stamp(path, seconds):
         # PE32+ (64-bit) and PE32 place the data directories differently.
         directories = optional + (112 if magic == 0x20b else 96)
         count, = struct.unpack_from('<I', data, directories - 4)
-        if struct.unpack_from('<I', data, optional + 64)[0] != 0:
-            sys.exit(f'pe_stamp: {path} has a checksum')
+        checksum = struct.unpack_from('<I', data, optional + 64)[0]
         table = optional + optional_size
 
         def offset(rva):
@@ -41,6 +51,8 @@ def stamp(path, seconds):
             at = offset(debug_rva)
             for entry in range(debug_size // 28):
                 struct.pack_into('<I', data, at + 28 * entry + 4, seconds)
+        if checksum:
+            struct.pack_into('<I', data, optional + 64, pe_checksum(data, optional + 64))
         f.seek(0)
         f.write(data)
 
