@@ -63,6 +63,8 @@ if [[ ${1:-} == --test ]]; then
   optional+=("${web[@]}" chromium)
   # The Windows build, run under wine; without them those tests are skipped.
   optional+=("${windows[@]}")
+  # Says where two release runs differ, when they do.
+  optional+=(diffoscope-minimal)
   # The Debian package and its checks.
   required+=(file lintian desktop-file-utils appstream)
   # A window manager to grant full screen, and xprop and xwininfo to look at the window.
