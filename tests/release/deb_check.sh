@@ -32,7 +32,7 @@ fi
 # The folders the package puts files in, listed with their contents before and after.
 folders=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\.||; s|/[^/]*$||' | sort -u)
 # shellcheck disable=SC2086  # the folders have no blanks
-snapshot() { find $folders /usr/share/vexmarch /usr/share/doc/vexmarch 2>/dev/null | sort; }
+snapshot() { { find $folders /usr/share/vexmarch /usr/share/doc/vexmarch 2>/dev/null || true; } | sort; }
 snapshot >"$work/before"
 # Whatever happens from here, the machine is left without the game.
 trap 'dpkg --purge vexmarch >/dev/null 2>&1 || true' EXIT
