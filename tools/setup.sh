@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# usage: tools/setup.sh [--test | --web | --windows | --has-fuzzer]
+# usage: tools/setup.sh [--test | --web | --windows | --release | --has-fuzzer]
 # Installs the Debian or Ubuntu packages that building and playing need (with --test,
 # also what the tests need; with --web, the browser build; with --windows, the Windows
-# build), only those that are missing. Runs apt-get as root, or
-# through sudo. Optional packages that the release does not offer, or that fail to
-# install, are named in one line each; the steps that need them are skipped later.
+# build; with --release, what packs and checks the release files), only those that
+# are missing. Runs apt-get as root, or through sudo. Optional packages that the
+# release does not offer, or that fail to install, are named in one line each; the
+# steps that need them are skipped later.
 # --has-fuzzer installs nothing and tells by its exit status whether clang can
 # build a libFuzzer target here.
 set -euo pipefail
@@ -36,14 +37,20 @@ test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
 web=(emscripten dpkg-dev python3)
 # The Windows build: mingw-w64 of the posix thread model (std::thread and std::mutex),
 # its objdump, wine to run the result, zip and unzip to pack and check it, dpkg-dev for
-# the sources.
-windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip unzip dpkg-dev)
+# the sources, python3 to fix the programs' link times.
+windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip unzip dpkg-dev python3)
 optional=()
 if [[ ${1:-} == --web ]]; then
   required+=("${web[@]}")
 fi
 if [[ ${1:-} == --windows ]]; then
   required+=("${windows[@]}")
+fi
+# The release: the package's checks, zip, and dpkg-dev for the libraries' sources (the
+# browser and Windows builds install their own).
+release=(file lintian desktop-file-utils appstream dpkg-dev zip)
+if [[ ${1:-} == --release ]]; then
+  required+=("${release[@]}")
 fi
 if [[ ${1:-} == --test ]]; then
   required+=("${test_libraries[@]}")
@@ -57,6 +64,8 @@ if [[ ${1:-} == --test ]]; then
   optional+=("${web[@]}" chromium)
   # The Windows build, run under wine; without them those tests are skipped.
   optional+=("${windows[@]}")
+  # Says where two release runs differ, when they do.
+  optional+=(diffoscope-minimal)
   # The Debian package and its checks.
   required+=(file lintian desktop-file-utils appstream)
   # A window manager to grant full screen, and xprop and xwininfo to look at the window.

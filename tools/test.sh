@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the release build with the
 # real-window tests, the same tests under address and undefined-behaviour
-# sanitizers, short fuzz runs of the file decoders, and the check that two builds
-# play alike. Optional tools that cannot be had are named in one line and their
-# steps skipped; a step that finds no tests fails.
+# sanitizers, short fuzz runs of the file decoders, the check that two builds play
+# alike, and, once the browser and Windows builds are done, the release files (made
+# twice, in two clones). Optional tools that cannot be had are named in one line and
+# their steps skipped; a step that finds no tests fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh --test
@@ -59,3 +60,7 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
 else
   echo "Windows tests skipped: the mingw-w64 compilers (posix threads), wine64, zip or unzip is not installed"
 fi
+
+# The release: tools/release.sh in two clones gives the same bytes, and each file is
+# checked (it skips itself without the browser or Windows compilers).
+ctest --test-dir build --output-on-failure --no-tests=error -L release

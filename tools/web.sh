@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# usage: tools/web.sh [--build] [--port N]
+# usage: tools/web.sh [--build] [--port N] [--site FOLDER]
 # Installs what is missing, builds the game for the browser into build-web/ and serves
 # its page at http://127.0.0.1:8000/ (the loopback address only); --build only builds.
+# --site serves FOLDER instead, built as it is: a static site that holds the page
+# somewhere inside it, as a release's page is put on a host.
 # SDL2, SDL2_mixer, libpng and zlib are built for WebAssembly from the distribution's
 # sources of the installed versions, once, into ~/.cache/vexmarch/.
 set -euo pipefail
@@ -9,17 +11,45 @@ cd "$(dirname "$0")/.."
 
 serve=1
 port=8000
+site=
+usage="usage: $0 [--build] [--port N] [--site FOLDER]"
 while [[ $# -gt 0 ]]; do
   case $1 in
     --build) serve=0 ;;
     --port)
-      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--build] [--port N]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
       port=$2
       shift ;;
-    *) echo "usage: $0 [--build] [--port N]" >&2; exit 2 ;;
+    --site)
+      [[ -d ${2:-} ]] || { echo "$usage" >&2; exit 2; }
+      site=$(cd "$2" && pwd)
+      shift ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
   shift
 done
+[[ -z $site || $serve -eq 1 ]] || { echo "$usage" >&2; exit 2; }
+
+serve() {
+  # Only this machine can reach the page. WebAssembly needs its own type to compile
+  # while it downloads.
+  exec python3 - "$1" "$port" <<'PY'
+import functools, http.server, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(
+    ('127.0.0.1', int(sys.argv[2])), functools.partial(Handler, directory=sys.argv[1]))
+print(f'Serving the game at http://127.0.0.1:{server.server_port}/ (Ctrl-C stops)', flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+PY
+}
+[[ -z $site ]] || serve "$site"
 
 tools/setup.sh --web
 # Emscripten's JavaScript optimizer needs the distribution's node modules also under a
@@ -102,21 +132,4 @@ VEXMARCH_WASM_PREFIX=$prefix cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs"
 echo "The page is in build-web/page; the runner is build-web/vexmarch-sim.js"
 [[ $serve -eq 1 ]] || exit 0
-
-# Only this machine can reach the page. WebAssembly needs its own type to compile while
-# it downloads.
-exec python3 - "$PWD/build-web/page" "$port" <<'PY'
-import functools, http.server, sys
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
-    def log_message(self, *args):
-        pass
-server = http.server.ThreadingHTTPServer(
-    ('127.0.0.1', int(sys.argv[2])), functools.partial(Handler, directory=sys.argv[1]))
-print(f'Serving the game at http://127.0.0.1:{server.server_port}/ (Ctrl-C stops)', flush=True)
-try:
-    server.serve_forever()
-except KeyboardInterrupt:
-    pass
-PY
+serve "$PWD/build-web/page"

@@ -144,8 +144,14 @@ cp -r build-windows/pix build-windows/snd build-windows/docs "$stage/$name/"
 # Windows' own editor shows the texts best with its own line ends.
 sed 's/$/\r/' LICENSE >"$stage/$name/LICENSE.txt"
 sed 's/$/\r/' dist/windows/README.txt >"$stage/$name/README.txt"
-find "$stage" -exec touch -h -d @"$(git log -1 --format=%ct 2>/dev/null || echo 0)" {} +
+# The same sources give the same zip: every date, the programs' link times included, is
+# the changelog's newest entry (a zip keeps local time, hence UTC), and the files are
+# read-only in writable folders, in a fixed order, with no owners.
+epoch=${SOURCE_DATE_EPOCH:-$(tools/release_date.sh)}
+python3 tools/pe_stamp.py "$epoch" "$stage/$name"/*.exe "$stage/$name"/*.dll
+find "$stage" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+find "$stage" -exec touch -h -d "@$epoch" {} +
 zip_file=$PWD/build-windows/$name-win64.zip
 rm -f "$zip_file"
-(cd "$stage" && find "$name" | LC_ALL=C sort | zip -q -X -9 "$zip_file" -@)
+(cd "$stage" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -9 "$zip_file" -@)
 echo "The game is $zip_file; the runner is build-windows/vexmarch-sim.exe"

@@ -216,7 +216,7 @@ void drawStillCaseFrame(PictureSet& pictures, Change change) {
 
 TEST_P(StillFrameTest, KeptCallsTellAStillFrame) {
   const StillCase& c = GetParam();
-  PictureSet pictures;
+  PictureSet pictures(pixFolder);
   drawStillCaseFrame(pictures, Change::None);
   drawKeptCalls();
   drawStillCaseFrame(pictures, c.change);
@@ -233,17 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
                       StillCase{.name = "one_more", .change = Change::OneMore, .still = false},
                       StillCase{.name = "not_cleared", .change = Change::NotCleared, .still = false}),
     [](const ::testing::TestParamInfo<StillCase>& info) { return std::string(info.param.name); });
-
-bool readFrames(const char* path) {
-  std::ifstream in(path);
-  if (!in) return false;
-  for (std::string line; std::getline(in, line);) {
-    const json dump = json::parse(line, nullptr, false);
-    if (dump.is_discarded()) return false;
-    if (dump.contains("draws")) dumpedDraws.push_back(dump["draws"]);
-  }
-  return true;
-}
 
 }  // namespace
 

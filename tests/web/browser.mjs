@@ -34,10 +34,18 @@ export async function waitFor(what, seconds, test) {
   }
 }
 
+// The page served: build-web/page at the site's top, or, with VEXMARCH_SITE, a static
+// site unpacked from a release with the page in its folder VEXMARCH_PAGE_PATH
+// (games/vexmarch/, say), as a player would host it.
+const site = process.env.VEXMARCH_SITE;
+const pagePath = site ? process.env.VEXMARCH_PAGE_PATH || '' : '';
+export const pageFolder = site ? join(site, pagePath) : join(root, 'build-web', 'page');
+
 // The page's server: the address comes on the line tools/web.sh prints once it listens.
 let server = null;
 export function startServer() {
-  server = spawn('bash', [join(root, 'tools', 'web.sh'), '--port', '0'], {
+  const where = site ? ['--site', site] : [];
+  server = spawn('bash', [join(root, 'tools', 'web.sh'), '--port', '0', ...where], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   children.push(server);
@@ -46,7 +54,7 @@ export function startServer() {
     server.stdout.on('data', (chunk) => {
       seen += chunk;
       const found = /Serving the game at (http:\/\/127\.0\.0\.1:\d+\/)/.exec(seen);
-      if (found) resolve(found[1]);
+      if (found) resolve(found[1] + pagePath);
     });
     server.on('exit', (code) => fail(`tools/web.sh ended with ${code} before serving`));
   });

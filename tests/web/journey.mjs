@@ -8,14 +8,14 @@
 // that keeps nothing, a new build replacing the kept one, and a reload with no network
 // and no server. Fails on any console error or any request to another host. Prints the
 // time from navigation to the first title frame and the bytes the page downloaded.
-// Pictures of each step go to OUT_DIR.
+// Pictures of each step go to OUT_DIR. VEXMARCH_SITE and VEXMARCH_PAGE_PATH play a
+// release's page in a folder of a static site instead (browser.mjs).
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
 import {
-  cleanUp, fail, problems, sleep, startBrowser, startServer, stopServer, waitFor,
+  cleanUp, fail, pageFolder, problems, sleep, startBrowser, startServer, stopServer, waitFor,
   watchFirstTitleFrame,
 } from './browser.mjs';
 
@@ -363,7 +363,7 @@ async function phoneJourney(cdp, address) {
   // A new build (here its service worker with another cache name) waits while the page
   // runs the old build whole from the old build's cache, and the page offers it in a
   // line; taken, the page starts again from the new build alone.
-  const worker = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web', 'page', 'service_worker.js');
+  const worker = join(pageFolder, 'service_worker.js');
   const thisBuild = readFileSync(worker, 'utf8');
   const newBuild = 'vexmarch-0123456789abcdef';
   const offered = () => evaluate(`!document.getElementById('update').hidden`);
