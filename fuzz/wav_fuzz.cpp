@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "decoders/loaders.h"
 #include "kit/platform.h"
@@ -16,6 +17,10 @@ namespace {
 SoundSample* openMixer = nullptr;
 
 }  // namespace
+
+// The sound kit looks for the music's scores in the game's folder; the fuzzer has none,
+// so the mixer opens without music, as it does when the scores are missing.
+std::string gamePath(const char* relative) { return std::string("/nonexistent/") + relative; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The mixer converts to the device's format, so it is opened the game's way, on a
