@@ -21,6 +21,8 @@ SoundSample* openMixer = nullptr;
 // The sound kit looks for the music's scores in the game's folder; the fuzzer has none,
 // so the mixer opens without music, as it does when the scores are missing.
 std::string gamePath(const char* relative) { return std::string("/nonexistent/") + relative; }
+// Nobody turns the music here.
+void showMusicChoice(bool, bool) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The mixer converts to the device's format, so it is opened the game's way, on a

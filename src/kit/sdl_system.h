@@ -19,3 +19,9 @@ bool waitForEvent(SDL_Event* event);
 // window: SDL's own calls, or a page's where SDL's are many times slower.
 void clearRendered(SDL_Renderer* renderer, SDL_Window* window);
 void showRendered(SDL_Renderer* renderer, SDL_Window* window);
+
+// The music's choice: as the game starts (chosen false) and each time the player turns it
+// (M, or a page's Music button). A desktop remembers it as the game ends; a page's game
+// never ends that way, so the page keeps what the player chose in the browser's storage
+// at once, and shows the choice on its Music button.
+void showMusicChoice(bool on, bool chosen);

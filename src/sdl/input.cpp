@@ -42,7 +42,7 @@ void notePress(const SDL_Event& event) {
   }
   if (event.type != SDL_KEYDOWN) return;
   // M is the kit's own: the game never sees it, so recordings and replays stay the same.
-  if (event.key.keysym.scancode == SDL_SCANCODE_M && event.key.repeat == 0) setMusicOn(!musicOn());
+  if (event.key.keysym.scancode == SDL_SCANCODE_M && event.key.repeat == 0) turnMusic();
   for (size_t i = 0; i < kKeys.size(); ++i)
     if (event.key.keysym.scancode == scancodeOf(kKeys[i].code)) pressedSince.keys[i] = true;
 }

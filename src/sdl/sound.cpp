@@ -11,6 +11,7 @@
 #include "decoders/loader_file.h"
 #include "decoders/loaders.h"
 #include "kit/platform.h"
+#include "kit/sdl_system.h"
 #include "mixer/mixer.h"
 #include "music/score.h"
 #include "sdl/sound.h"
@@ -222,6 +223,13 @@ void setAllSoundOn(bool on) {
 void setMusicOn(bool on) {
   musicChosen = on;
   updateMusicOn();
+  showMusicChoice(on, false);
+}
+
+void turnMusic() {
+  musicChosen = !musicChosen;
+  updateMusicOn();
+  showMusicChoice(musicChosen, true);
 }
 
 bool musicOn() { return musicChosen; }

@@ -5,6 +5,8 @@
 // Called as each frame is shown: a sample started several times in one frame plays once.
 void nextSoundFrame();
 
-// The player's choice of music (M); the effects stay as the game has them.
+// The player's choice of music; the effects stay as the game has them. setMusicOn sets
+// the remembered choice, turnMusic is the player's M.
 void setMusicOn(bool on);
+void turnMusic();
 bool musicOn();

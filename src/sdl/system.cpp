@@ -96,6 +96,9 @@ void bestWavesWritten() {}
 // The keys are the only controls.
 void showPlayState(PlayState, bool) {}
 
+// The entry point remembers the display choice, music and all, as the game ends.
+void showMusicChoice(bool, bool) {}
+
 void pauseFor(uint32_t ms) { SDL_Delay(ms); }
 
 bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }

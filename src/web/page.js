@@ -277,6 +277,14 @@
     if (speed.disabled) releaseSpeed();
   }
   showPlayState('elsewhere', true);
+  // The Music button shows the player's choice (M), in play or not; the screen reader
+  // hears "Music" and whether it is pressed.
+  function showMusicChoice(on, path) {
+    const music = document.getElementById('music');
+    music.textContent = on ? 'Music on' : 'Music off';
+    music.setAttribute('aria-pressed', String(on));
+    if (path) storeChoice(path);
+  }
 
   // The record of best waves, as `vexmarch --scores` words it. Its problem line, what the
   // last finished game or the storage had to say of it, and a storage that cannot keep it
@@ -284,8 +292,9 @@
   let storageProblem = '';
   let recordProblem = '';
   let recordNews = '';
+  let choiceProblem = '';
   function sayStorage() {
-    const text = [storageProblem, recordProblem, recordNews].filter((line) => line).join(' ');
+    const text = [storageProblem, recordProblem, recordNews, choiceProblem].filter((line) => line).join(' ');
     storageLine.textContent = text;
     storageLine.hidden = !text;
   }
@@ -394,31 +403,41 @@
       ', which the game cannot read: it was dropped, and your record begins anew.';
     sayStorage();
   }
-  // Stores the folder as it is now, in one step: every file and folder in it, nothing else.
-  function storeFolder() {
+  // One step of putting entries into the storage: `put` fills it, and it is kept whole
+  // or not at all.
+  function storeEntries(put) {
     return new Promise((resolve, reject) => {
       const transaction = kept.transaction(stored.entries, 'readwrite');
       transaction.oncomplete = () => resolve();
       transaction.onabort = () => reject(transaction.error || new Error('the browser dropped it'));
       try {
-        const entries = transaction.objectStore(stored.entries);
-        entries.clear();
-        const walk = (folder) => {
-          for (const name of FS.readdir(folder)) {
-            if (name === '.' || name === '..') continue;
-            const path = folder + '/' + name;
-            const stat = FS.stat(path);
-            const entry = { timestamp: stat.mtime, mode: stat.mode };
-            if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
-            entries.put(entry, path);
-            if (FS.isDir(stat.mode)) walk(path);
-          }
-        };
-        walk(playerFolder);
+        put(transaction.objectStore(stored.entries));
       } catch (error) {
         reject(error);
         transaction.abort();
       }
+    });
+  }
+  const entryOf = (path) => {
+    const stat = FS.stat(path);
+    const entry = { timestamp: stat.mtime, mode: stat.mode };
+    if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+    return entry;
+  };
+  // Stores the folder as it is now, in one step: every file and folder in it, nothing else.
+  function storeFolder() {
+    return storeEntries((entries) => {
+      entries.clear();
+      const walk = (folder) => {
+        for (const name of FS.readdir(folder)) {
+          if (name === '.' || name === '..') continue;
+          const path = folder + '/' + name;
+          const entry = entryOf(path);
+          entries.put(entry, path);
+          if (FS.isDir(entry.mode)) walk(path);
+        }
+      };
+      walk(playerFolder);
     });
   }
 
@@ -502,6 +521,33 @@
       });
     }, 0);
   }
+  // Stores the file the game has just written, and the folders above it, and nothing
+  // else: another tab may have stored a newer record since this one read it. Like the
+  // record's copy it runs outside the game's call, and one that never answers failed.
+  function storeFile(path) {
+    return storeEntries((entries) => {
+      for (let end = path.indexOf('/', playerFolder.length + 1); end > 0; end = path.indexOf('/', end + 1))
+        entries.put(entryOf(path.slice(0, end)), path.slice(0, end));
+      entries.put(entryOf(path), path);
+    });
+  }
+  function storeChoice(path) {
+    if (!kept) return;
+    setTimeout(() => {
+      let answered = false;
+      const answer = (error) => {
+        if (answered) return;
+        answered = true;
+        clearTimeout(timer);
+        choiceProblem = error ? 'Your choice of music could not be stored in this browser (' +
+                                why(error) + '); it lasts until the page is closed.' : '';
+        sayStorage();
+      };
+      const timer = setTimeout(() => answer(new Error('it did not answer')), storageWaitMs);
+      storeFile(path).then(() => answer(null), answer);
+    }, 0);
+  }
+
   function showBestWaves(text, problem, written) {
     bestList.textContent = text.trimEnd();
     recordProblem = problem.trim() ? plainLine(problem.trim()) : '';
@@ -516,7 +562,9 @@
   function mountStorage(Module) {
     FS = Module.FS;
     FS.mkdir(playerFolder);
+    // The record and the display choice (the music's, here) lie side by side in it.
     window.ENV.XDG_DATA_HOME = playerFolder;
+    window.ENV.XDG_CONFIG_HOME = playerFolder;
     Module.addRunDependency('storage');
     let waiting = true;
     const done = (error) => {
@@ -613,6 +661,7 @@
     },
     showBestWaves: showBestWaves,
     showPlayState: showPlayState,
+    showMusicChoice: showMusicChoice,
     takeStoredRecord: takeStoredRecord,
     printErr: printErr,
     onExit: (status) => showNotice(status === 0

@@ -14,6 +14,7 @@
 #include "kit/platform.h"
 #include "kit/sdl_system.h"
 #include "player/best_waves.h"
+#include "player/display_settings.h"
 
 namespace {
 
@@ -85,6 +86,16 @@ void showPlayState(PlayState state, bool soundOn) {
   EM_ASM({
     if (Module.showPlayState) Module.showPlayState(['elsewhere', 'playing', 'paused'][$0], $1 !== 0);
   }, static_cast<int>(state), soundOn);
+}
+
+// The page's Music button shows the choice; one the player makes is written to the
+// display file and stored in the browser's storage at once, beside the record.
+void showMusicChoice(bool on, bool chosen) {
+  const std::string path = displaySettingsPath();
+  const bool saved = chosen && !path.empty() && saveDisplayChoice(path, displayChoice());
+  EM_ASM({
+    if (Module.showMusicChoice) Module.showMusicChoice($0 !== 0, $1 ? UTF8ToString($1) : '');
+  }, on, saved ? path.c_str() : nullptr);
 }
 
 // A tab of the browser's own choosing; the game's files are served beside the page.

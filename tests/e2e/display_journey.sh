@@ -4,7 +4,8 @@
 # size shows, pixel for pixel, the unscaled window's picture doubled; a click on a
 # scaled cell places there; F11 and Alt+Enter switch to the desktop's full screen, the
 # field doubled and centred on black, and back; the choice is remembered for the next
-# run; the window carries the game's icon.
+# run, the music turned off with M among it, whether the game ends by its door or by
+# SIGTERM; the window carries the game's icon.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -89,15 +90,22 @@ wait_until 5 window_is 1920x1080 || fail "F11 did not switch to full screen agai
 xdotool key F11
 wait_until 5 window_is 1280x960 || fail "F11 did not switch back to the window"
 
+xdotool key m  # the music off
+sleep 0.3
 kill "$E2E_GAME_PID"  # closes the window as the window manager would
 expect_game_exits_with 0 5
 grep -qx 'scale=2' "$XDG_CONFIG_HOME/vexmarch/display" &&
-  grep -qx 'fullscreen=no' "$XDG_CONFIG_HOME/vexmarch/display" ||
+  grep -qx 'fullscreen=no' "$XDG_CONFIG_HOME/vexmarch/display" &&
+  grep -qx 'music=no' "$XDG_CONFIG_HOME/vexmarch/display" ||
   fail "the choice was not remembered: $(cat "$XDG_CONFIG_HOME/vexmarch/display" 2>&1)"
 
 start_game "$game" $(renderer_arguments)
 title=title_again wait_for_active_window 2
+xdotool key m  # and on again, remembered through the door too
+sleep 0.3
 click 50 400
 expect_game_exits_with 0 5
+grep -qx 'music=yes' "$XDG_CONFIG_HOME/vexmarch/display" ||
+  fail "the music turned on again was not remembered: $(cat "$XDG_CONFIG_HOME/vexmarch/display" 2>&1)"
 [[ "$renderer" == opengl ]] || expect_no_complaints
 echo "e2e: display journey on the $renderer renderer passed"

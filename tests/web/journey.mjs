@@ -574,6 +574,153 @@ async function twoTabsJourney(cdp, address) {
   for (const tab of tabs) await cdp.send('Target.closeTarget', { targetId: tab.targetId });
 }
 
+// Runs in the page before its own script: a tap between whatever the page plays and the
+// loudspeakers, which keeps each block's sum of squares, peak and samples at full scale.
+function tapSound() {
+  const blocks = [];
+  const taps = new Map();
+  const fullScale = 32767 / 32768;
+  window.soundBlocks = blocks;
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode && this.numberOfOutputs > 0) {
+      let tap = taps.get(this.context);
+      if (!tap) {
+        tap = this.context.createScriptProcessor(2048, 1, 1);
+        window.soundRate = this.context.sampleRate;
+        tap.onaudioprocess = (event) => {
+          const samples = event.inputBuffer.getChannelData(0);
+          let squares = 0;
+          let peak = 0;
+          let full = 0;
+          for (const value of samples) {
+            const size = Math.abs(value);
+            squares += value * value;
+            if (size > peak) peak = size;
+            if (size >= fullScale) ++full;
+          }
+          blocks.push({ squares, peak, full, count: samples.length });
+        };
+        connect.call(tap, target);  // it runs only while something listens
+        taps.set(this.context, tap);
+      }
+      connect.call(this, tap);
+    }
+    return connect.call(this, target, ...rest);
+  };
+}
+
+// What the page played over the next `seconds`: its loudness in dB of full scale, its
+// peak, its samples at full scale and the seconds the tap heard.
+async function listen(tab, seconds) {
+  const from = await tab.evaluate('window.soundBlocks.length');
+  await sleep(seconds * 1000);
+  return tab.evaluate(`(() => {
+    let squares = 0, count = 0, peak = 0, full = 0;
+    for (const b of window.soundBlocks.slice(${from})) {
+      squares += b.squares;
+      count += b.count;
+      peak = Math.max(peak, b.peak);
+      full += b.full;
+    }
+    return { db: count ? 10 * Math.log10(squares / count + 1e-30) : -300, peak, full,
+             seconds: count / (window.soundRate || 1) };
+  })()`);
+}
+const shownLevel = (l) => `${l.db.toFixed(1)} dBFS (peak ${l.peak.toFixed(3)}, ${l.seconds.toFixed(1)} s)`;
+
+// The music as the player hears it in the page, through the tap: on the title, turned off
+// with the Music button and still off after a reload and on a second visit, back on with
+// M, and in play. What the button shows goes to the browser's storage as it is chosen;
+// no sample ever reaches full scale.
+async function musicJourney(cdp, address) {
+  const { browserContextId } = await cdp.send('Target.createBrowserContext');
+  const visit = async (what) => {
+    const tab = await openTab(cdp, browserContextId);
+    await tab.page('Page.addScriptToEvaluateOnNewDocument', { source: `(${tapSound})()` });
+    await tab.page('Page.navigate', { url: address });
+    await waitFor(`the first title frame ${what}`, 20, () => tab.evaluate('window.firstTitleFrameMs'));
+    tab.box = await tab.canvasBox();
+    return tab;
+  };
+  // The page lets sound start with the player's first key; X does nothing in the game.
+  const startSound = (tab) => tab.press('x', 'KeyX', 88);
+  const button = (tab) => tab.evaluate(`(() => {
+    const b = document.getElementById('music');
+    return b.textContent + ' ' + b.getAttribute('aria-pressed') + ' ' + b.getAttribute('aria-label');
+  })()`);
+  const buttonIs = (tab, what, expected) => waitFor(`the Music button ${what}`, 5,
+    async () => (await button(tab)) === expected);
+  const stored = (tab) => tab.evaluate(`new Promise((resolve) => {
+    const request = indexedDB.open('/player');
+    request.onsuccess = () => {
+      const ask = request.result.transaction('FILE_DATA').objectStore('FILE_DATA')
+        .get('/player/vexmarch/display');
+      ask.onsuccess = () => {
+        request.result.close();
+        resolve(ask.result ? new TextDecoder().decode(ask.result.contents) : '');
+      };
+    };
+    request.onerror = () => resolve('');
+  })`);
+  const storedAs = (tab, what, line) => waitFor(`the music ${what} in the browser's storage`, 5,
+    async () => (await stored(tab)).split('\n').includes(line));
+  const heard = [];
+  const hear = async (tab, what, seconds) => {
+    const level = await listen(tab, seconds);
+    if (level.seconds < seconds / 2) fail(`the page played ${level.seconds.toFixed(1)} of ${seconds} s ${what}`);
+    if (level.full) fail(`${level.full} samples at full scale ${what}`);
+    heard.push(`${what} ${shownLevel(level)}`);
+    return level;
+  };
+  const silence = -70;  // dBFS: nothing but the rounding of silence
+  const music = -40;    // the quietest the music may be heard at
+
+  let tab = await visit('for the music');
+  await buttonIs(tab, 'at first', 'Music on true Music');
+  await startSound(tab);
+  const title = await hear(tab, 'on the title', 3);
+  if (title.db < music) fail(`the title is silent: ${shownLevel(title)}`);
+  await tab.evaluate(`document.getElementById('music').click()`);
+  await buttonIs(tab, 'turned off', 'Music off false Music');
+  await sleep(600);  // the music fades out, and the buffers on the way play out
+  const off = await hear(tab, 'on the title with the music off', 2);
+  if (off.db > silence) fail(`the music off still plays on the title: ${shownLevel(off)}`);
+  await storedAs(tab, 'turned off', 'music=no');
+
+  await tab.evaluate('delete window.firstTitleFrameMs');
+  await tab.page('Page.reload');
+  await waitFor('the title after a reload with the music off', 20, () => tab.evaluate('window.firstTitleFrameMs'));
+  await buttonIs(tab, 'after a reload', 'Music off false Music');
+  await startSound(tab);
+  const reloaded = await hear(tab, 'on the title after a reload', 2);
+  if (reloaded.db > silence) fail(`the music plays again after a reload: ${shownLevel(reloaded)}`);
+  await cdp.send('Target.closeTarget', { targetId: tab.targetId });
+
+  tab = await visit('on a second visit');
+  await buttonIs(tab, 'on a second visit', 'Music off false Music');
+  await tab.press('m', 'KeyM', 77);
+  await buttonIs(tab, 'turned on with M', 'Music on true Music');
+  await storedAs(tab, 'turned on', 'music=yes');
+  const again = await hear(tab, 'on the title turned on again', 3);
+  if (again.db < music) fail(`M did not bring the music back: ${shownLevel(again)}`);
+
+  // In play the effects sound too: the music is what M takes away.
+  await tab.click(320, 150);
+  await waitFor('the invaders with the music', 10, async () =>
+    (await tab.isBlack(560, 400, 60, 40)) && (await tab.region(0, 0, 600, 400)).lit > 2000);
+  const play = await hear(tab, 'in play', 4);
+  await tab.press('m', 'KeyM', 77);
+  await buttonIs(tab, 'turned off in play', 'Music off false Music');
+  await sleep(600);
+  const playOff = await hear(tab, 'in play with the music off', 4);
+  if (play.db < music || play.db < playOff.db + 6)
+    fail(`no music in play: ${shownLevel(play)}, without it ${shownLevel(playOff)}`);
+  await tab.picture('music-in-play');
+  await cdp.send('Target.closeTarget', { targetId: tab.targetId });
+  console.log(`web journey: the page's sound: ${heard.join('; ')}`);
+}
+
 async function main() {
   const address = await startServer();
   const host = new URL(address).host;
@@ -693,6 +840,7 @@ async function main() {
     fail(`the page cannot be installed: ${installabilityErrors.map((e) => e.errorId).join(', ')}`);
 
   await guideOnPhone(cdp, address);
+  await musicJourney(cdp, address);
   await phoneJourney(cdp, address);
 
   if (problems.length) fail(`the page had problems:\n  ${problems.join('\n  ')}`);
