@@ -50,32 +50,34 @@ int voicesInUse = 0;
 std::mutex mixLock;
 Mixer mixer;
 
-// The music, rendered from its scores once, the first time the device opens; an empty
-// piece (a score missing or at fault) stays silent.
+// The music, rendered from its scores once the device is open, one piece a frame from the
+// frame after the first (the piece wanted first), so that the first frame shows without
+// waiting for it; an empty piece (not rendered yet, or a score missing or at fault) is
+// silent.
 std::array<std::vector<int16_t>, kScores.size()> pieces;
-bool piecesRendered = false;
+std::array<bool, kScores.size()> rendered{};
+int renderRate = 0;
 bool musicChosen = true;  // M
 bool allSoundOn = true;   // S, in the game
 int currentPiece = -1;
 
-void renderPieces(int rate) {
-  piecesRendered = true;
-  for (size_t i = 0; i < kScores.size(); ++i) {
-    const std::string path = gamePath(kScores[i]);
-    std::vector<uint8_t> bytes;
-    std::string error;
-    Score score;
-    std::vector<float> samples;
-    if (!readWholeFile(path.c_str(), bytes, error) ||
-        !readScore(std::string(bytes.begin(), bytes.end()), score, error) ||
-        !renderScore(score, rate, samples, error)) {
-      std::fprintf(stderr, "vexmarch: %s: %s; the music stays silent\n", path.c_str(), error.c_str());
-      continue;
-    }
-    pieces[i].resize(samples.size());
-    std::transform(samples.begin(), samples.end(), pieces[i].begin(),
-                   [](float v) { return static_cast<int16_t>(std::lround(v * 32767.0f)); });
+// Filled before the mixer ever sees the piece, and never changed after.
+void renderPiece(size_t i, int rate) {
+  rendered[i] = true;
+  const std::string path = gamePath(kScores[i]);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  Score score;
+  std::vector<float> samples;
+  if (!readWholeFile(path.c_str(), bytes, error) ||
+      !readScore(std::string(bytes.begin(), bytes.end()), score, error) ||
+      !renderScore(score, rate, samples, error)) {
+    std::fprintf(stderr, "vexmarch: %s: %s; the music stays silent\n", path.c_str(), error.c_str());
+    return;
   }
+  pieces[i].resize(samples.size());
+  std::transform(samples.begin(), samples.end(), pieces[i].begin(),
+                 [](float v) { return static_cast<int16_t>(std::lround(v * 32767.0f)); });
 }
 
 MixPiece pieceFor(int index) {
@@ -109,7 +111,7 @@ void openDevice() {
     return;
   }
   Mix_AllocateChannels(0);
-  if (!piecesRendered) renderPieces(rate);
+  if (renderRate == 0) renderRate = rate;
   {
     const std::lock_guard<std::mutex> lock(mixLock);
     resetMixer(mixer, rate);
@@ -235,6 +237,17 @@ void turnMusic() {
 bool musicOn() { return musicChosen; }
 
 void nextSoundFrame() {
+  {
+    const std::lock_guard<std::mutex> lock(mixLock);
+    nextFrame(mixer);
+  }
+  if (device != Device::Open) return;
+  const auto unrendered = std::find(rendered.begin(), rendered.end(), false);
+  if (unrendered == rendered.end()) return;
+  const bool wanted = currentPiece >= 0 && !rendered[currentPiece];
+  const int next = wanted ? currentPiece : static_cast<int>(unrendered - rendered.begin());
+  renderPiece(static_cast<size_t>(next), renderRate);
+  if (next != currentPiece) return;
   const std::lock_guard<std::mutex> lock(mixLock);
-  nextFrame(mixer);
+  switchMusic(mixer, pieceFor(currentPiece));
 }

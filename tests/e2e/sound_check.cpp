@@ -124,16 +124,27 @@ bool captureMusic(const std::string& capture, const char* burstWav, bool burst) 
 }
 
 double rms(const std::vector<int16_t>& samples, double from, double to) {
-  const auto first = static_cast<size_t>(from * 22050);
+  const auto first = static_cast<size_t>(std::max(0.0, from) * 22050);
   const auto last = std::min(samples.size(), static_cast<size_t>(to * 22050));
   double sum = 0;
   for (size_t i = first; i < last; ++i) sum += static_cast<double>(samples[i]) * samples[i];
   return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0;
 }
 
+// The kit renders the music a piece a frame once its device is open. Rendered before
+// both captures, it starts with the device in each.
+void renderMusic(const std::string& folder) {
+  setenv("SDL_DISKAUDIOFILE", (folder + "/rendering.raw").c_str(), 1);
+  SoundSample* sample = createSoundSample();
+  for (int piece = 0; piece <= static_cast<int>(MusicPiece::GameOver); ++piece) nextSoundFrame();
+  destroySoundSample(sample);
+  closeCapture();
+}
+
 bool checkDuck(const std::string& folder, const char* burstWav) {
   const std::string alone = folder + "/music.raw";
   const std::string under = folder + "/music_burst.raw";
+  renderMusic(folder);
   if (!captureMusic(alone, burstWav, false) || !captureMusic(under, burstWav, true)) return false;
   std::vector<int16_t> a;
   std::vector<int16_t> b;
@@ -145,7 +156,14 @@ bool checkDuck(const std::string& folder, const char* burstWav) {
     double low;  // the burst capture's music over the lone one's
     double high;
   };
-  // The burst's explosions end by 2.1 s; the music comes back over a second or two.
+  // The burst's explosions end by 2.1 s; the music comes back over a second or two. A
+  // busy machine may give the device's thread its turns late, so the capture can fall
+  // behind the clock the burst was started by: the windows follow the burst where the
+  // capture has it (the music stands at the same samples in both captures).
+  const int alonePeak = levelOf(a.data(), a.size()).peak;
+  const auto onset = std::find_if(b.begin(), b.end(), [&](int16_t v) { return std::abs(v) > 4 * alonePeak; });
+  const double shift = static_cast<double>(onset - b.begin()) / 22050 - kBurstAtMs / 1000.0;
+  std::printf("the burst begins %.2f s into its capture\n", kBurstAtMs / 1000.0 + shift);
   const Window windows[] = {
       {"before the burst", 0.8, 1.4, 0.9, 1.1},
       {"just after the burst", 2.2, 2.5, 0.0, 0.75},
@@ -154,9 +172,11 @@ bool checkDuck(const std::string& folder, const char* burstWav) {
   bool good = rms(a, 0.8, 5.5) > 100;
   std::printf("music alone: %.0f rms from 0.8 to 5.5 s\n", rms(a, 0.8, 5.5));
   for (const Window& w : windows) {
-    const double share = rms(b, w.from, w.to) / std::max(1.0, rms(a, w.from, w.to));
-    std::printf("%-22s %.1f-%.1f s: the music at %.2f of its level alone (%.2f to %.2f)\n", w.what, w.from,
-                w.to, share, w.low, w.high);
+    const double from = w.from + shift;
+    const double to = w.to + shift;
+    const double share = rms(b, from, to) / std::max(1.0, rms(a, from, to));
+    std::printf("%-22s %.1f-%.1f s: the music at %.2f of its level alone (%.2f to %.2f)\n", w.what, from,
+                to, share, w.low, w.high);
     good = good && share >= w.low && share <= w.high;
   }
   const Level level = levelOf(b.data(), b.size());
