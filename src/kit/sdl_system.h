@@ -25,3 +25,7 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window);
 // never ends that way, so the page keeps what the player chose in the browser's storage
 // at once, and shows the choice on its Music button.
 void showMusicChoice(bool on, bool chosen);
+
+// Whether the system shows the player buttons of its own for the keys (a page's touch
+// buttons: Pause, Sound, End), so that the words over the field name those instead.
+bool keyButtonsShown();

@@ -99,6 +99,8 @@ void showPlayState(PlayState, bool) {}
 // The entry point remembers the display choice, music and all, as the game ends.
 void showMusicChoice(bool, bool) {}
 
+bool keyButtonsShown() { return false; }
+
 void pauseFor(uint32_t ms) { SDL_Delay(ms); }
 
 bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }

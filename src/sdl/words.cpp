@@ -13,6 +13,7 @@
 #include "decoders/loaders.h"
 #include "kit/field.h"
 #include "kit/platform.h"
+#include "kit/sdl_system.h"
 #include "sdl/window.h"
 
 namespace {
@@ -167,10 +168,14 @@ void drawPaused(SDL_Renderer* renderer, const GameStatus& s) {
   std::snprintf(lines[n++].text, sizeof lines[0].text, "WAVE %d   LIVES %d   MONEY %d/%d", s.waves,
                 s.lives, s.money, s.moneyCap);
   lines[n++] = {"ONE INVADER ABOVE FOR EVERY WAVE REACHED", 2, kInk};
-  lines[n++] = {"ESC: GO ON   Q: END THE GAME", 2, kInk};
+  // Where the system shows buttons for the keys, the plate names those.
+  const bool buttons = keyButtonsShown();
+  lines[n++] = {"", 2, kInk};
+  std::snprintf(lines[n - 1].text, sizeof lines[0].text, "%s", buttons
+                    ? "PAUSE: GO ON   END: END THE GAME" : "ESC: GO ON   Q: END THE GAME");
   lines[n] = {"", 2, kInk};
-  std::snprintf(lines[n++].text, sizeof lines[0].text, "S SWITCHES THE SOUND IN PLAY (NOW %s)",
-                s.soundOn ? "ON" : "OFF");
+  std::snprintf(lines[n++].text, sizeof lines[0].text, "%s SWITCHES THE SOUND IN PLAY (NOW %s)",
+                buttons ? "SOUND" : "S", s.soundOn ? "ON" : "OFF");
   drawPlate(renderer, lines, n, s.waves);
 }
 

@@ -70,10 +70,19 @@
     canvas.style.height = Math.floor(fieldHeight * scale) / ratio + 'px';
   }
 
-  // The touch buttons show on a device with a touch screen, or after its first touch.
+  // The touch buttons show on a device with a touch screen, or after its first touch;
+  // the game's words then name them rather than the keys.
+  let touchControls = false;
+  function tellTouchControls() {
+    if (touchControls && window.Module && Module._vexmarch_touch_buttons_shown) Module._vexmarch_touch_buttons_shown();
+  }
   function showTouchControls() {
     for (const element of document.querySelectorAll('.touch')) element.hidden = false;
     fitCanvas();
+    if (!touchControls) {
+      touchControls = true;
+      tellTouchControls();
+    }
   }
   if (window.matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0)
     showTouchControls();
@@ -657,6 +666,7 @@
     }],
     onRuntimeInitialized: () => {
       if (isGame && Module._vexmarch_list_best_waves) Module._vexmarch_list_best_waves();
+      tellTouchControls();
       keepOffline();
     },
     showBestWaves: showBestWaves,

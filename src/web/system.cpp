@@ -98,6 +98,11 @@ void showMusicChoice(bool on, bool chosen) {
   }, on, saved ? path.c_str() : nullptr);
 }
 
+// The page shows its touch buttons on a touch screen, or from the first touch on.
+bool touchButtons = false;
+extern "C" EMSCRIPTEN_KEEPALIVE void vexmarch_touch_buttons_shown() { touchButtons = true; }
+bool keyButtonsShown() { return touchButtons; }
+
 // A tab of the browser's own choosing; the game's files are served beside the page.
 void openDocument(const char* path, bool) {
   const char* address = path[0] == '/' ? path + 1 : path;

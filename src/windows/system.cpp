@@ -62,6 +62,8 @@ void showPlayState(PlayState, bool) {}
 // The entry point remembers the display choice, music and all, as the game ends.
 void showMusicChoice(bool, bool) {}
 
+bool keyButtonsShown() { return false; }
+
 // sdl/window.h asks for it; it sits above this floor. The zip holds the data beside the
 // game; a folder without it gets one line naming where it was looked for.
 bool gameDataFound() {
