@@ -2,6 +2,7 @@
 //        vexmarch-sound-check busy CAPTURE
 //        vexmarch-sound-check duck OUTPUT_FOLDER BURST_WAV
 //        vexmarch-sound-check repeat CAPTURE
+//        vexmarch-sound-check music CAPTURE
 // Holds what the sound device was given, as captured by SDL's disk audio driver (16-bit
 // samples as the game mixes them), to a mix that never clips. lone plays each file on its
 // own through the game's sound kit and checks that its loudest sample comes out within
@@ -9,7 +10,8 @@
 // duck captures the in-game music twice, alone and with a burst of eight explosions, and
 // checks that the music made way under the burst and came back after it. repeat prints
 // how closely a capture repeats itself: the highest normalised autocorrelation at lags
-// from 0.1 to 5 s (1 for a pattern repeated sample for sample, near 0 for none).
+// from 0.1 to 5 s (1 for a pattern repeated sample for sample, near 0 for none). music
+// checks that a game's capture holds its music and never reaches full scale.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -234,6 +236,27 @@ int printRepetition(const std::vector<int16_t>& samples) {
   return 0;
 }
 
+// A game's capture with its music: the music sounds through most of it, where effects
+// alone fill only moments. Half-second windows from the first second on (the device
+// opens before the title's music starts), and no sample at full scale.
+constexpr double kMusicWindowSeconds = 0.5;
+constexpr double kMusicFloor = -45.0;  // dBFS: a window quieter than this holds no music
+constexpr double kMusicShare = 0.5;    // of the windows, at least
+
+int checkMusic(const std::vector<int16_t>& samples) {
+  const double seconds = static_cast<double>(samples.size()) / 22050.0;
+  int windows = 0;
+  int heard = 0;
+  for (double from = 1.0; from + kMusicWindowSeconds <= seconds; from += kMusicWindowSeconds, ++windows)
+    if (decibels(static_cast<int>(rms(samples, from, from + kMusicWindowSeconds))) >= kMusicFloor) ++heard;
+  const Level level = levelOf(samples.data(), samples.size());
+  const double share = windows > 0 ? static_cast<double>(heard) / windows : 0.0;
+  std::printf("%.1f s captured: %d of %d half seconds at %.0f dBFS or more (at least %.0f %%), "
+              "peak %.2f dBFS, %ld samples at full scale\n", seconds, heard, windows, kMusicFloor,
+              100 * kMusicShare, decibels(level.peak), level.fullScale);
+  return share >= kMusicShare && level.fullScale == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,6 +276,10 @@ int main(int argc, char** argv) {
                 level.fullScale);
     return level.fullScale == 0 ? 0 : 1;
   }
+  if (mode == "music" && argc == 3) {
+    std::vector<int16_t> samples;
+    return readCapture(argv[2], samples) ? checkMusic(samples) : 1;
+  }
   if (mode == "repeat" && argc == 3) {
     std::vector<int16_t> samples;
     return readCapture(argv[2], samples) ? printRepetition(samples) : 1;
@@ -263,6 +290,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: vexmarch-sound-check lone OUTPUT_FOLDER WAV... | busy CAPTURE |\n"
-               "       duck OUTPUT_FOLDER BURST_WAV | repeat CAPTURE\n");
+               "       duck OUTPUT_FOLDER BURST_WAV | repeat CAPTURE | music CAPTURE\n");
   return 2;
 }

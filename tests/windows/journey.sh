@@ -4,7 +4,7 @@
 # renderer (software or opengl): unpacked from its zip into a folder whose name has
 # letters beyond ASCII, its title equals the native game's to the pixel and carries the
 # game's icon, the book hands the guide to the system's browser, a click on the play
-# area starts a game whose sounds are heard (not silence), Q ends it, the door ends the
+# area starts a game whose sounds are heard over the music, Q ends it, the door ends the
 # program with code 0. Its recording replays through the native runner to the same end.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -85,7 +85,11 @@ expect_game_exits_with 0 10
 if [[ "$renderer" != opengl ]]; then
   expect_no_complaints
   [[ -s "$sound" ]] || fail "SDL's disk driver wrote no sound"
-  [[ $(tr -d '\0' <"$sound" | head -c 1 | wc -c) == 1 ]] || fail "the sound under wine is silence"
+  # The music through most of it (on the title, in play, after), the effects over it, and
+  # never a sample at full scale.
+  "$nativeBuild/vexmarch-sound-check" music "$sound" >"$E2E_OUT/sound.txt" 2>&1 ||
+    fail "the sound under wine: $(cat "$E2E_OUT/sound.txt")"
+  cat "$E2E_OUT/sound.txt"
 fi
 
 presented=$(sed -n 's/^# presented \([0-9]*\) frames$/\1/p' "$VEXMARCH_RECORD")
