@@ -238,20 +238,22 @@ int printRepetition(const std::vector<int16_t>& samples) {
 
 // A game's capture with its music: the music sounds through most of it, where effects
 // alone fill only moments. Half-second windows from the first second on (the device
-// opens before the title's music starts), and no sample at full scale.
+// opens before the title's music starts) to the last sound (once the game has let the
+// device go it plays silence until the process ends), and no sample at full scale.
 constexpr double kMusicWindowSeconds = 0.5;
 constexpr double kMusicFloor = -45.0;  // dBFS: a window quieter than this holds no music
 constexpr double kMusicShare = 0.5;    // of the windows, at least
 
 int checkMusic(const std::vector<int16_t>& samples) {
-  const double seconds = static_cast<double>(samples.size()) / 22050.0;
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) { return v != 0; });
+  const double seconds = static_cast<double>(samples.rend() - last) / 22050.0;
   int windows = 0;
   int heard = 0;
   for (double from = 1.0; from + kMusicWindowSeconds <= seconds; from += kMusicWindowSeconds, ++windows)
     if (decibels(static_cast<int>(rms(samples, from, from + kMusicWindowSeconds))) >= kMusicFloor) ++heard;
   const Level level = levelOf(samples.data(), samples.size());
   const double share = windows > 0 ? static_cast<double>(heard) / windows : 0.0;
-  std::printf("%.1f s captured: %d of %d half seconds at %.0f dBFS or more (at least %.0f %%), "
+  std::printf("%.1f s captured until the last sound: %d of %d half seconds at %.0f dBFS or more (at least %.0f %%), "
               "peak %.2f dBFS, %ld samples at full scale\n", seconds, heard, windows, kMusicFloor,
               100 * kMusicShare, decibels(level.peak), level.fullScale);
   return share >= kMusicShare && level.fullScale == 0 ? 0 : 1;
