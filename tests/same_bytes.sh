@@ -20,7 +20,7 @@ done
 [[ $# -ge 2 ]] || { echo "$usage" >&2; exit 2; }
 shift
 runner=("$@")
-name=$(basename "${runner[0]}")
+name=$(basename "${runner[-1]}")  # the program the command runs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

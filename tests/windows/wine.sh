@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Runs Windows programs under wine, quietly; sourced by the Windows tests. WINDOWS_BUILD
 # names the cross build; its wine prefix (a Windows user's files) is made once, with a
 # lock, and shared by the tests. No dialog asks for the .NET or HTML runtimes.
