@@ -28,7 +28,7 @@ toolchain=$PWD/tools/mingw-w64.cmake
 host=x86_64-w64-mingw32
 
 # The recipe's own revision: raise it when the way the libraries are built changes.
-recipe=1
+recipe=2
 libraries=(zlib1g-dev libpng-dev libsdl2-dev libsdl2-mixer-dev)
 versions="recipe-$recipe $($host-g++-posix --version | head -n 1)"
 for p in g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64; do
@@ -51,6 +51,10 @@ build_libraries() {
   local work src start
   work=$(mktemp -d "$cache/mingw-build.XXXXXX")
   trap 'rm -rf "$work"' RETURN
+  # No path of this machine goes into the libraries (SDL's assertions name their source
+  # files): the sources read as /src and the build folder as /build.
+  local map="-ffile-prefix-map=$cache/src=/src -ffile-prefix-map=$work=/build"
+  local -x CFLAGS=$map CXXFLAGS=$map ASMFLAGS=$map
   local cmake_common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
                       -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_PREFIX_PATH="$work/prefix"
                       -DCMAKE_FIND_ROOT_PATH="$work/prefix"
@@ -60,7 +64,7 @@ build_libraries() {
   start=$SECONDS
   src=$(tools/debsource.sh zlib1g-dev)
   cp -a "$src" "$work/zlib"
-  (cd "$work/zlib" && CHOST=$host CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib \
+  (cd "$work/zlib" && CFLAGS="-O3 $map" CHOST=$host CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib \
      ./configure --static --prefix="$work/prefix" &&
      make -j"$jobs" libz.a && make install) >"$work/zlib.log" 2>&1 ||
     { tail -n 30 "$work/zlib.log" >&2; return 1; }
