@@ -134,7 +134,14 @@ fi
 # their versions, so only this script knows it.
 cmake --preset web-host >/dev/null
 cmake --build --preset web-host -j"$jobs"
-VEXMARCH_WASM_PREFIX=$prefix cmake --preset web >/dev/null
+# A folder configured before the libraries were rebuilt (a new recipe or version) would
+# still find the old ones, which its cache names: it is configured afresh.
+fresh=()
+if [[ -f build-web/CMakeCache.txt ]] &&
+   grep -F "$cache/wasm-" build-web/CMakeCache.txt | grep -qvF "$prefix"; then
+  fresh=(--fresh)
+fi
+VEXMARCH_WASM_PREFIX=$prefix cmake --preset web "${fresh[@]}" >/dev/null
 cmake --build --preset web -j"$jobs"
 echo "The page is in build-web/page; the runner is build-web/vexmarch-sim.js"
 [[ $serve -eq 1 ]] || exit 0

@@ -128,7 +128,14 @@ fi
 # named by their versions, so only this script knows it.
 cmake --preset windows-host >/dev/null
 cmake --build --preset windows-host -j"$jobs"
-VEXMARCH_MINGW_PREFIX=$prefix cmake --preset windows -DVEXMARCH_TESTS=$tests >/dev/null
+# A folder configured before the libraries were rebuilt (a new recipe or version) would
+# still find the old ones, which its cache names: it is configured afresh.
+fresh=()
+if [[ -f build-windows/CMakeCache.txt ]] &&
+   grep -F "$cache/mingw-" build-windows/CMakeCache.txt | grep -qvF "$prefix"; then
+  fresh=(--fresh)
+fi
+VEXMARCH_MINGW_PREFIX=$prefix cmake --preset windows -DVEXMARCH_TESTS=$tests "${fresh[@]}" >/dev/null
 targets=(vexmarch vexmarch-sim)
 [[ $tests == OFF ]] || targets+=(vexmarch_tests)
 cmake --build build-windows -j"$jobs" --target "${targets[@]}"
