@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, ShortestFloat, testing::ValuesIn(kCases),
                          });
 
 // Every power of two and of ten with its neighbours (where the first digit's place is
-// easiest to get wrong), and a stride through every finite float.
+// easiest to get wrong), a stride through every finite float and a finer one through the
+// magnitudes a game's values have.
 TEST(ShortestFloatSweep, AgreesWithToCharsAcrossTheRange) {
   int differences = 0;
   auto check = [&](uint32_t bits) {
@@ -90,6 +91,9 @@ TEST(ShortestFloatSweep, AgreesWithToCharsAcrossTheRange) {
     for (uint32_t bits : {power, power + 1, power - 1}) check(bits);
   }
   for (uint64_t bits = 0; bits < 0x7f800000u; bits += 40009) check(static_cast<uint32_t>(bits));
+  // Denser where a game's values lie, which the writer takes in 64-bit words.
+  for (uint32_t bits = std::bit_cast<uint32_t>(1e-5f); bits <= std::bit_cast<uint32_t>(1e7f); bits += 997)
+    check(bits);
   EXPECT_EQ(differences, 0);
 }
 

@@ -60,7 +60,9 @@ export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-$CMAKE_CXX_COMPILE
 jobs=$(nproc)
 
 libraries=(zlib1g-dev libpng-dev libsdl2-dev libsdl2-mixer-dev)
-versions="emscripten-$(emcc -dumpversion)"
+# The recipe's own revision: raise it when the way the libraries are built changes.
+recipe=2
+versions="recipe-$recipe emscripten-$(emcc -dumpversion)"
 for p in "${libraries[@]}"; do
   versions+=" $(dpkg-query -W -f='${source:Package}-${source:Version}' "$p")"
 done
@@ -71,13 +73,17 @@ build_libraries() {
   local work src
   work=$(mktemp -d "$cache/wasm-build.XXXXXX")
   trap 'rm -rf "$work"' RETURN
+  # No path of this machine goes into the libraries (SDL's assertions name their source
+  # files): the sources read as /src and the build folder as /build.
+  local map="-ffile-prefix-map=$cache/src=/src -ffile-prefix-map=$work=/build"
+  local -x CFLAGS=$map CXXFLAGS=$map ASMFLAGS=$map
   local cmake_common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/prefix"
                       -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_FIND_ROOT_PATH="$work/prefix"
                       -DBUILD_SHARED_LIBS=OFF -Wno-dev)
 
   src=$(tools/debsource.sh zlib1g-dev)
   cp -a "$src" "$work/zlib"
-  (cd "$work/zlib" && emconfigure ./configure --static --prefix="$work/prefix" &&
+  (cd "$work/zlib" && CFLAGS="-O3 $map" emconfigure ./configure --static --prefix="$work/prefix" &&
      emmake make -j"$jobs" libz.a && emmake make install) >"$work/zlib.log" 2>&1 ||
     { tail -n 30 "$work/zlib.log" >&2; return 1; }
 
@@ -128,7 +134,14 @@ fi
 # their versions, so only this script knows it.
 cmake --preset web-host >/dev/null
 cmake --build --preset web-host -j"$jobs"
-VEXMARCH_WASM_PREFIX=$prefix cmake --preset web >/dev/null
+# A folder configured before the libraries were rebuilt (a new recipe or version) would
+# still find the old ones, which its cache names: it is configured afresh.
+fresh=()
+if [[ -f build-web/CMakeCache.txt ]] &&
+   grep -F "$cache/wasm-" build-web/CMakeCache.txt | grep -qvF "$prefix"; then
+  fresh=(--fresh)
+fi
+VEXMARCH_WASM_PREFIX=$prefix cmake --preset web "${fresh[@]}" >/dev/null
 cmake --build --preset web -j"$jobs"
 echo "The page is in build-web/page; the runner is build-web/vexmarch-sim.js"
 [[ $serve -eq 1 ]] || exit 0

@@ -28,7 +28,7 @@ toolchain=$PWD/tools/mingw-w64.cmake
 host=x86_64-w64-mingw32
 
 # The recipe's own revision: raise it when the way the libraries are built changes.
-recipe=1
+recipe=2
 libraries=(zlib1g-dev libpng-dev libsdl2-dev libsdl2-mixer-dev)
 versions="recipe-$recipe $($host-g++-posix --version | head -n 1)"
 for p in g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64; do
@@ -51,6 +51,10 @@ build_libraries() {
   local work src start
   work=$(mktemp -d "$cache/mingw-build.XXXXXX")
   trap 'rm -rf "$work"' RETURN
+  # No path of this machine goes into the libraries (SDL's assertions name their source
+  # files): the sources read as /src and the build folder as /build.
+  local map="-ffile-prefix-map=$cache/src=/src -ffile-prefix-map=$work=/build"
+  local -x CFLAGS=$map CXXFLAGS=$map ASMFLAGS=$map
   local cmake_common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
                       -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_PREFIX_PATH="$work/prefix"
                       -DCMAKE_FIND_ROOT_PATH="$work/prefix"
@@ -60,7 +64,7 @@ build_libraries() {
   start=$SECONDS
   src=$(tools/debsource.sh zlib1g-dev)
   cp -a "$src" "$work/zlib"
-  (cd "$work/zlib" && CHOST=$host CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib \
+  (cd "$work/zlib" && CFLAGS="-O3 $map" CHOST=$host CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib \
      ./configure --static --prefix="$work/prefix" &&
      make -j"$jobs" libz.a && make install) >"$work/zlib.log" 2>&1 ||
     { tail -n 30 "$work/zlib.log" >&2; return 1; }
@@ -124,7 +128,14 @@ fi
 # named by their versions, so only this script knows it.
 cmake --preset windows-host >/dev/null
 cmake --build --preset windows-host -j"$jobs"
-VEXMARCH_MINGW_PREFIX=$prefix cmake --preset windows -DVEXMARCH_TESTS=$tests >/dev/null
+# A folder configured before the libraries were rebuilt (a new recipe or version) would
+# still find the old ones, which its cache names: it is configured afresh.
+fresh=()
+if [[ -f build-windows/CMakeCache.txt ]] &&
+   grep -F "$cache/mingw-" build-windows/CMakeCache.txt | grep -qvF "$prefix"; then
+  fresh=(--fresh)
+fi
+VEXMARCH_MINGW_PREFIX=$prefix cmake --preset windows -DVEXMARCH_TESTS=$tests "${fresh[@]}" >/dev/null
 targets=(vexmarch vexmarch-sim)
 [[ $tests == OFF ]] || targets+=(vexmarch_tests)
 cmake --build build-windows -j"$jobs" --target "${targets[@]}"

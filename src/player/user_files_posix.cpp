@@ -397,8 +397,10 @@ bool writeWholeLine(std::string_view line, std::string& reason) {
   sigemptyset(&stopping);
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&stopping, signal);
   ::sigprocmask(SIG_BLOCK, &stopping, &previous);
-  struct stat output {};
-  const bool known = ::fstat(STDOUT_FILENO, &output) == 0;
+  // What the output is does not change while the program runs: asked once, not a system
+  // call more for every line.
+  static struct stat output {};
+  static const bool known = ::fstat(STDOUT_FILENO, &output) == 0;
   // A pipe whose reader has stopped reading would hold the line, and the signals with
   // it, for ever: the line waits until it fits whole, with the signals let through.
   if (known && S_ISFIFO(output.st_mode)) waitForRoomInPipe(line.size(), previous);

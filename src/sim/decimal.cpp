@@ -177,6 +177,57 @@ Decimal shortest(float magnitude) {
   }
 }
 
+// For the magnitudes a game's coordinates and speeds have, from 1e-5 to 1e7, the value
+// scaled to nine whole digits, its interval and every decimal step fit 64 bits: the same
+// choice as shortest() without its long numbers. Says false for any other magnitude.
+bool shortestIn64Bits(float magnitude, Decimal& result) {
+  if (!(magnitude >= 1e-5f && magnitude < 1e7f)) return false;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const uint64_t mantissa = (bits & 0x7fffff) | 0x800000;  // every such float is normal
+  const int power = static_cast<int>(bits >> 23) - 150;
+  const bool lopsided = mantissa == 0x800000;
+  // magnitude * 10^(8 - exponent) = value / 2^shift, between 10^8 and 10^9; value counts
+  // quarters of the float's own unit, so that its interval's ends are whole numbers too.
+  int exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(magnitude))));
+  uint64_t five = 0;
+  uint64_t value = 0;
+  int shift = 0;
+  for (int tries = 0;; ++tries) {
+    const int tens = 8 - exponent;
+    shift = 2 - power - tens;
+    if (tries == 2 || tens < 0 || tens > 15 || shift < 0 || shift > 33) return false;
+    five = 1;
+    for (int i = 0; i < tens; ++i) five *= 5;
+    value = 4 * mantissa * five;
+    if (value < (uint64_t{100000000} << shift)) {
+      --exponent;
+    } else if (value >= (uint64_t{1000000000} << shift)) {
+      ++exponent;
+    } else {
+      break;
+    }
+  }
+  const uint64_t above = 2 * five;
+  const uint64_t below = lopsided ? five : 2 * five;
+  const bool inclusive = mantissa % 2 == 0;
+  uint64_t step = uint64_t{100000000} << shift;  // one unit of the first digit
+  uint64_t whole = 10;
+  for (int count = 1;; ++count, step /= 10, whole *= 10) {
+    uint64_t digits = value / step;
+    const uint64_t rest = value - digits * step;
+    const bool downReadsBack = inclusive ? rest <= below : rest < below;
+    const bool upReadsBack = inclusive ? step - rest <= above : step - rest < above;
+    if (!downReadsBack && !upReadsBack && count < kMaxDigits) continue;
+    bool up = upReadsBack && !downReadsBack;
+    if (downReadsBack == upReadsBack) up = 2 * rest > step || (2 * rest == step && digits % 2 == 1);
+    if (up) ++digits;
+    if (digits == whole) ++exponent;  // 9.99 rounded up is 10.0
+    result = normalised(static_cast<uint32_t>(digits), exponent);
+    return true;
+  }
+}
+
 char* put(char* out, const char* text) {
   const std::size_t n = std::strlen(text);
   std::memcpy(out, text, n);
@@ -204,7 +255,8 @@ char* writeShortest(char* out, float value) {
   if (std::isinf(value)) return put(out, "inf");
   if (magnitude == 0) return put(out, "0");
 
-  const Decimal d = shortest(magnitude);
+  Decimal d;
+  if (!shortestIn64Bits(magnitude, d)) d = shortest(magnitude);
   char digits[kMaxDigits + 2];
   *putWhole(digits, d.digits) = '\0';
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # usage: same_bytes.sh SOURCE_TREE WORK_FOLDER
 # Makes the release twice, with tools/release.sh in two clones of the source's commit at
-# folders of different names and depths, and holds the two against each other: the same
+# folders of different names and depths (the second as another user on another host, as
+# far as this machine allows), and holds the two against each other: the same
 # SHA256SUMS, and each file byte for byte (diffoscope, when it is installed, says where
 # two differ). The first clone's files stay in WORK_FOLDER/files for the other checks.
 # Then each file's name, its sum, the zips' dates and the Windows programs' link times.
@@ -20,10 +21,18 @@ command -v emcc >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/null
 rm -rf "$work"
 mkdir -p "$work"
 clones=("$work/one" "$work/second/clone")
+# The second run is told of another user and, where this user may (root), runs under a
+# host name of its own, so that equal bytes also say that neither name is kept.
+as_other=(env USER=vexmarch-second LOGNAME=vexmarch-second)
+if [[ $(id -u) -eq 0 ]] && unshare --uts true 2>/dev/null; then
+  as_other=(unshare --uts sh -c 'hostname vexmarch-second-host && exec "$@"' sh "${as_other[@]}")
+fi
 for clone in "${clones[@]}"; do
   git clone -q --no-hardlinks "$source_tree" "$clone"
   start=$SECONDS
-  bash "$clone/tools/release.sh" "$clone/release" >"$clone.log" 2>&1 ||
+  run=()
+  [[ $clone == "${clones[0]}" ]] || run=("${as_other[@]}")
+  "${run[@]}" bash "$clone/tools/release.sh" "$clone/release" >"$clone.log" 2>&1 ||
     fail "tools/release.sh failed in $clone: $(tail -n 30 "$clone.log")"
   echo "release: made in $clone in $((SECONDS - start)) s"
 done
