@@ -277,6 +277,8 @@ SDL_Texture* tintedCopy(const Picture* picture, const std::array<Uint8, 3>& tint
 
 void useDrawShortcuts(bool on) { shortcutsOn = on; }
 
+bool drawShortcutsOn() { return shortcutsOn; }
+
 Picture* createPicture() {
   ++pictureLoads;  // a new picture may take a freed one's address
   return new Picture;

@@ -33,8 +33,10 @@ bool gameDataFound();
 // The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
 // the window's channel order) hold for the pictures loaded while they are on, as they
 // are from the start. Off, every picture goes through SDL's plain scaled copy, which
-// draws the same frame: the test of the shortcuts compares the two.
+// draws the same frame: the test of the shortcuts compares the two. The words' outlined
+// font is one of them: off, their black edge is drawn copy by copy.
 void useDrawShortcuts(bool on);
+bool drawShortcutsOn();
 
 // The SDL key of each key the game reads. The switch has no default, so a key added
 // to the kit stops the build here until it is bound.
