@@ -430,6 +430,12 @@ void keep(const DrawCall& call) {
   kept.calls.push_back(call);
 }
 
+void emptyKeptFrame() {
+  kept.calls.clear();
+  kept.whole = true;
+  drawingNow = false;
+}
+
 }  // namespace
 
 void keepDrawCalls() {
@@ -437,11 +443,9 @@ void keepDrawCalls() {
   drawn.calls.reserve(kMaxKeptCalls);
 }
 
-void startKeptFrame(bool clear) {
-  kept.calls.clear();
-  kept.whole = true;
-  drawingNow = false;
-  if (clear) keep({.kind = DrawCall::Kind::Clear});
+void startKeptFrame() {
+  emptyKeptFrame();
+  keep({.kind = DrawCall::Kind::Clear});
 }
 
 bool frameLikeLastShown() {
@@ -453,7 +457,7 @@ void drawKeptCalls() {
     for (const DrawCall& c : kept.calls) drawCall(c);
   kept.loads = pictureLoads;
   std::swap(kept, drawn);
-  startKeptFrame(false);
+  emptyKeptFrame();
 }
 
 void drawOpaque(Picture* picture, float sx1, float sy1, float sx2, float sy2, int dx, int dy,

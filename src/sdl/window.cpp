@@ -337,15 +337,14 @@ DisplayChoice displayChoice() {
   return now;
 }
 
-GameWindow* createGameWindow(bool useOpenGL, int) {
+GameWindow* createGameWindow(bool useOpenGL) {
   auto* window = new GameWindow;
   window->useOpenGL = useOpenGL;
   return window;
 }
 
-// The colour depth is the desktop's whatever is asked.
-bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
-                const char* caption) {
+// The colour depth is the desktop's.
+bool openWindow(GameWindow* window, int width, int height, const char* caption) {
 #ifndef __EMSCRIPTEN__
   if (!gameDataFound()) return false;  // a page carries its data
 #endif
@@ -369,7 +368,6 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
 
   // The game asks for the field's size; the player's choice scales it.
-  if (!windowed) choice.fullscreen = true;
   window->scale = fittingScale(std::clamp(choice.scale, 1, kMaxDisplayScale));
   Uint32 flags = choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   if (window->useOpenGL) flags |= SDL_WINDOW_OPENGL;
@@ -413,16 +411,15 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
 
 void setFrameCap(GameWindow* window, int framesPerSecond) { window->frameCap = framesPerSecond; }
 
-// The game only ever draws with an untransformed view, so the view values are not used.
-void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
+void beginFrame(GameWindow* window) {
   if (!window->renderer) return;
-  startKeptFrame(clear);
+  startKeptFrame();
 }
 
 // A still moment (the title, a pause, the end of a game) sends the same calls frame after
 // frame: those frames are neither drawn nor shown, only waited out, so the loop keeps its
 // pace and wakes once a frame.
-void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
+void presentFrame(GameWindow* window) {
   if (!window->window) return;
   // The words follow the game every frame, and a change in them is a change of the frame.
   const bool wordsChanged = followWords();
@@ -440,7 +437,7 @@ void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   takeInputSnapshot();
   // An inactive game stands still: nothing moves until the player comes back.
   bool waited = false;
-  while (waitWhileInactive && !window->focused && !window->quit && waitForEvent(&event)) {
+  while (!window->focused && !window->quit && waitForEvent(&event)) {
     handleEvent(window, event);
     waited = true;
   }

@@ -23,7 +23,7 @@ Uint32 framePixelFormat();
 void keepDrawCalls();       // once the window is open: the lists' room, taken before play
 bool frameLikeLastShown();  // the calls since beginFrame are those of the frame drawn last
 void drawKeptCalls();       // draws them: presentFrame before showing, a test before reading
-void startKeptFrame(bool clear);  // beginFrame: a new frame's list, cleared first if asked
+void startKeptFrame();     // beginFrame: a new frame's list, cleared first
 
 // False, after one line on standard error naming the places looked in, when no folder
 // holds the game's pictures, sounds and guide: the window then stays closed, as it would

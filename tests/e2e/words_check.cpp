@@ -40,7 +40,7 @@ using Pixels = std::vector<uint32_t>;
 // The frame as the runner drew it, then, unless bare, with the kit's words over it.
 Pixels drawnFrame(const json& draws, bool words) {
   PictureSet pictures(pixFolder);
-  beginFrame(window, 0, 0, 0, 1.0f, true);
+  beginFrame(window);
   for (const json& d : draws) replay(d, pictures);
   drawKeptCalls();  // the kit keeps a frame's calls until it is presented
   if (words) {
