@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <array>
+#include <vector>
 
+#include "kit/field_view.h"
 #include "kit/keys.h"
 #include "kit/sdl_system.h"
 
@@ -15,6 +17,22 @@ SDL_Renderer* sdlRenderer();
 // The software renderer writes the window's own surface, whose channel order a browser
 // page gives in reverse of the display's.
 Uint32 framePixelFormat();
+
+// How the frame drawn into the field-sized texture reaches the window (present.cpp). The
+// software renderer's field goes to the window's surface by hand, widened to the scale,
+// which keeps the field as last shown to find the rows that changed.
+struct FieldShow {
+  bool byHand = false;
+  bool whole = true;  // the surface lost what was shown: borders and every row again
+  FieldView shownView;
+  std::vector<Uint32> now;  // the field's pixels, kFieldWidth by kFieldHeight
+  std::vector<Uint32> shown;
+};
+void keepShownField(FieldShow& show);  // the room for the two fields, before play
+// Shows the frame: straight to the window without a field texture or while drawing to
+// the window; otherwise the field scaled into the view, by hand where that works.
+void showFrame(FieldShow& show, SDL_Renderer* renderer, SDL_Window* window, SDL_Texture* field,
+               const FieldView& view);
 
 // The frame's drawing is kept as a list of calls until presentFrame draws it (picture.cpp):
 // a frame whose list, pictures and window are those of the frame shown last needs no
