@@ -183,8 +183,8 @@ BENCHMARK(drawOnly)->Apply(scenes);
 BENCHMARK(wholeFrame)->Apply(scenes);
 
 int main(int argc, char** argv) {
-  game.gameWindow = createGameWindow(false, 0);
-  openWindow(game.gameWindow, 640, 480, -1, true, "Vexmarch");
+  game.gameWindow = createGameWindow(false);
+  openWindow(game.gameWindow, 640, 480, "Vexmarch");
   loadSounds();
   loadSprites();
   benchmark::Initialize(&argc, argv);

@@ -169,4 +169,66 @@ TEST(Mixer, ANewPieceWaitsForTheOldOneToFadeOut) {
   EXPECT_LT(steepest, 10);
 }
 
+// A scene of loud voices that starts, crowds past the ceiling and falls quiet again,
+// mixed in the device's blocks: the bytes a player hears, fixed, so that a faster mix
+// keeps them; beside them the limiter's promises.
+struct LimiterScene {
+  const char* name;
+  int voices;      // of the loud sample, started together
+  int quietAfter;  // samples after which the voices stop
+  uint64_t fnv;    // FNV-1a of the output bytes
+};
+
+uint64_t fnv1a(const std::vector<int16_t>& samples) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (const int16_t s : samples) {
+    for (const int shift : {0, 8}) {
+      hash ^= static_cast<uint8_t>(static_cast<uint16_t>(s) >> shift);
+      hash *= 0x100000001b3u;
+    }
+  }
+  return hash;
+}
+
+TEST(Mixer, TheLimiterHoldsACrowdUnderTheCeilingAndLetsALoneSoundThrough) {
+  // A triangle that swings over nearly the full range in 80 samples, so that the
+  // limiter's look-ahead matters; whole numbers, the same on every system.
+  std::vector<int16_t> loud(kRate);
+  for (size_t i = 0; i < loud.size(); ++i) {
+    const int phase = static_cast<int>(i % 80);
+    loud[i] = static_cast<int16_t>(phase < 40 ? -30000 + 1500 * phase : 90000 - 1500 * phase);
+  }
+  const LimiterScene scenes[] = {
+      {"lone sound", 1, 6144, 0x02309d5283bdec25u},
+      {"two voices over the ceiling", 2, 6144, 0xd5e3ba61c42770d8u},
+      {"a crowd, then quiet", 12, 3072, 0x45d266ff52e93f3fu},
+  };
+  constexpr int kDeviceBlock = 512;
+  constexpr float kCeilingLevel = 0.93f * 32767.0f;
+  for (const LimiterScene& scene : scenes) {
+    Mixer mixer;
+    resetMixer(mixer, kRate);
+    mixer.limiter.releaseStep = 2.0e-4f;  // the system's exp stays out of the bytes
+    for (int v = 0; v < scene.voices; ++v)
+      mixer.voices[v] = {.data = loud.data(), .length = static_cast<int>(loud.size()),
+                         .step = 1.0 + 0.01 * v, .gain = 1.0f};
+    std::vector<int16_t> out(kRate / 2);
+    for (int at = 0; at < static_cast<int>(out.size()); at += kDeviceBlock) {
+      if (at >= scene.quietAfter)
+        for (MixVoice& voice : mixer.voices) voice.data = nullptr;
+      mix(mixer, out.data() + at, std::min(kDeviceBlock, static_cast<int>(out.size()) - at));
+    }
+    int loudest = 0;
+    for (const int16_t s : out) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+    EXPECT_LE(loudest, static_cast<int>(kCeilingLevel)) << scene.name;
+    if (scene.voices == 1) {
+      // Under the ceiling a sound comes out as it went in, only later by the look-ahead.
+      constexpr int kLag = kMixLookAhead + 1;
+      for (int i = 0; i + kLag < scene.quietAfter; ++i)
+        ASSERT_EQ(out[i + kLag], loud[i]) << scene.name << " at " << i;
+    }
+    EXPECT_EQ(fnv1a(out), scene.fnv) << scene.name;
+  }
+}
+
 }  // namespace

@@ -9,8 +9,8 @@
 
 void GameTest::SetUp() {
   static GameState loaded = [] {
-    game.gameWindow = createGameWindow(false, 0);
-    openWindow(game.gameWindow, 640, 480, -1, true, "Vexmarch");
+    game.gameWindow = createGameWindow(false);
+    openWindow(game.gameWindow, 640, 480, "Vexmarch");
     loadSounds();
     loadSprites();
     return game;

@@ -105,18 +105,18 @@ std::string fileName(const char* path) {
 
 }  // namespace
 
-GameWindow* createGameWindow(bool, int) {
+GameWindow* createGameWindow(bool) {
   record();
   return &theWindow;
 }
 
-bool openWindow(GameWindow*, int, int, int, bool, const char*) { return true; }
+bool openWindow(GameWindow*, int, int, const char*) { return true; }
 
 void setFrameCap(GameWindow*, int framesPerSecond) { record().cap = framesPerSecond; }
 
-void beginFrame(GameWindow*, float, float, float, float, bool) { record().current.clear(); }
+void beginFrame(GameWindow*) { record().current.clear(); }
 
-void presentFrame(GameWindow*, bool, bool) {
+void presentFrame(GameWindow*) {
   Record& r = record();
   r.presented.swap(r.current);
   r.current.clear();

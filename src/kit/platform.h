@@ -14,15 +14,15 @@ struct Picture;
 struct SoundSample;
 
 // Window and frame.
-GameWindow* createGameWindow(bool useOpenGL, int reserved);
-bool openWindow(GameWindow* window, int width, int height, int depth, bool windowed,
-                const char* caption);
+GameWindow* createGameWindow(bool useOpenGL);
+// In a window or full screen as the display choice says.
+bool openWindow(GameWindow* window, int width, int height, const char* caption);
 void setFrameCap(GameWindow* window, int framesPerSecond);  // 0 removes the cap
-void beginFrame(GameWindow* window, float viewX, float viewY, float angle, float zoom,
-                bool clear);
-// Shows the frame, handles pending window events and waits out the cap; with
-// waitWhileInactive it then blocks while the window lacks the input focus.
-void presentFrame(GameWindow* window, bool waitWhileInactive, bool resetView);
+// A frame starts cleared to black, in field pixels.
+void beginFrame(GameWindow* window);
+// Shows the frame, handles pending window events and waits out the cap, then blocks
+// while the window lacks the input focus.
+void presentFrame(GameWindow* window);
 bool quitRequested(GameWindow* window);
 void destroyGameWindow(GameWindow* window);
 

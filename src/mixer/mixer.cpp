@@ -81,11 +81,15 @@ int16_t limited(Limiter& l, float value) {
   const float magnitude = std::fabs(value);
   const float outgoing = l.samples[l.oldest];
   l.samples[l.oldest] = value;
+  l.limitedAhead -= l.needed[l.oldest] < 1.0f ? 1 : 0;
   l.needed[l.oldest] = magnitude > kCeiling ? kCeiling / magnitude : 1.0f;
+  l.limitedAhead += l.needed[l.oldest] < 1.0f ? 1 : 0;
   l.oldest = (l.oldest + 1) % static_cast<int>(l.samples.size());
   l.gain += (1.0f - l.gain) * l.releaseStep;
+  // The gain never rises above 1, so while every sample ahead needs 1 (most of the time)
+  // nothing can make it fall, and the search and its divisions are spared.
   float fall = 0;
-  for (int distance = 0; distance <= kMixLookAhead; ++distance) {
+  for (int distance = 0; l.limitedAhead > 0 && distance <= kMixLookAhead; ++distance) {
     const float needed = l.needed[(l.oldest + distance) % l.needed.size()];
     fall = std::max(fall, (l.gain - needed) / static_cast<float>(distance + 1));
   }

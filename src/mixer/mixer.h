@@ -70,6 +70,7 @@ struct Limiter {
   std::array<float, kMixLookAhead + 1> samples{};
   std::array<float, kMixLookAhead + 1> needed;
   int oldest = 0;
+  int limitedAhead = 0;  // entries of needed below 1: without one the gain never falls
   float gain = 1;
   float releaseStep = 0;  // the share of the way back to full gain, each sample
 };

@@ -24,7 +24,7 @@ constexpr float kTallyLastX = 608;  // 20 sprites a row
 // One sprite for every wave the game reached; nothing once the wave has wrapped below 5.
 void drawTally(GameWindow* window, SpriteId sprite, Screen screen) {
   shownScreen = screen;
-  beginFrame(window, 0, 0, 0, 1.0f, true);
+  beginFrame(window);
   const int count = game.wave - 4;
   float x = 0;
   float y = 0;
@@ -36,7 +36,7 @@ void drawTally(GameWindow* window, SpriteId sprite, Screen screen) {
       y += 32;
     }
   }
-  presentFrame(window, true, true);
+  presentFrame(window);
 }
 
 bool gameOverInput() {
@@ -97,12 +97,12 @@ void updateFrame(GameWindow*) {
 
 void drawFrame(GameWindow* window) {
   shownScreen = Screen::Play;
-  beginFrame(window, 0, 0, 0, 1.0f, true);
+  beginFrame(window);
   drawFleet();
   drawBuildings();
   drawProjectiles();
   drawHud();
-  presentFrame(window, true, true);
+  presentFrame(window);
 }
 
 void runGame(GameWindow* window) {

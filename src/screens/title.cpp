@@ -43,12 +43,12 @@ void releaseTitle() {
 
 void drawTitle(GameWindow* window) {
   shownScreen = Screen::Title;
-  beginFrame(window, 0, 0, 0, 1.0f, true);
+  beginFrame(window);
   for (size_t i = 0; i < kTitlePictures.size(); ++i) {
     const TitlePicture& t = kTitlePictures[i];
     drawOpaque(game.titlePictures[i], 0, 0, t.width, t.height, t.x, t.y, false, false);
   }
-  presentFrame(window, true, true);
+  presentFrame(window);
 }
 
 // False when the program is to end. Each area test reads the mouse afresh, so the
@@ -72,9 +72,8 @@ bool titleInput(GameWindow* window) {
 }  // namespace
 
 bool startUp(const char* commandLine) {
-  game.gameWindow = createGameWindow(std::string(commandLine) == "opengl", 0);
-  if (!game.gameWindow || !openWindow(game.gameWindow, kFieldWidth, kFieldHeight, -1, true,
-                                      "Vexmarch"))
+  game.gameWindow = createGameWindow(std::string(commandLine) == "opengl");
+  if (!game.gameWindow || !openWindow(game.gameWindow, kFieldWidth, kFieldHeight, "Vexmarch"))
     return false;
   setFrameCap(game.gameWindow, kNormalFrameRate);
   loadSounds();

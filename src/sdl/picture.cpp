@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -14,6 +15,12 @@ struct Picture {
   std::array<float, 4> tint{1, 1, 1, 1};
   SDL_Rect shown{0, 0, 0, 0};  // holds every pixel that is not fully transparent
   bool trimCopies = false;     // on the software renderer: see drawBlended
+  // A small clear-or-solid picture in the texture's format, with the shifts of its red,
+  // green and blue bytes, for its tinted copies (see tintedCopy); empty for the others.
+  std::vector<Uint32> pixels;
+  int width = 0;
+  int height = 0;
+  std::array<int, 3> channelShift{};
 };
 
 namespace {
@@ -51,6 +58,32 @@ unsigned pictureLoads = 0;
 constexpr int kMaxDoubledSide = 64;
 
 bool shortcutsOn = true;
+
+// The software renderer tints a picture pixel by pixel at every copy in a generic loop,
+// several times the cost of its plain blend; a damaged fleet is hundreds of tinted copies
+// a frame. So a sprite's doubled copy is tinted once into a slot of this table, found
+// again by picture and tint while the slot keeps them, and copied without a tint. SDL
+// tints a channel to c * m / 255 and a solid pixel then covers what lies below, so the
+// copy draws the very pixels of the tinted one.
+constexpr int kTintedSide = 32;  // a 16 by 16 sprite doubled
+constexpr size_t kTintSlots = 256;
+
+struct TintSlot {
+  SDL_Texture* texture = nullptr;
+  const Picture* picture = nullptr;
+  unsigned loads = 0;  // pictures loaded when it was tinted: a load may reuse the address
+  std::array<Uint8, 3> tint{};
+};
+
+struct TintTable {
+  SDL_Renderer* renderer = nullptr;  // the slots' textures belong to it
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+  bool ready = false;  // every slot has its texture
+  std::array<TintSlot, kTintSlots> slots;
+  std::array<Uint32, kTintedSide * kTintedSide> scratch{};
+};
+
+TintTable tints;
 
 Uint8 toByte(float value) {
   return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -158,11 +191,93 @@ void freeTexture(Picture* picture) {
   if (picture->doubled) SDL_DestroyTexture(picture->doubled);
   picture->texture = nullptr;
   picture->doubled = nullptr;
+  picture->pixels.clear();
+}
+
+// The slots' textures, made while the pictures load so that play allocates nothing;
+// false where the renderer refuses them, and pictures are then tinted by SDL.
+bool makeTintSlots(SDL_Renderer* renderer, Uint32 format) {
+  if (tints.renderer == renderer && tints.format == format) return tints.ready;
+  const bool own = tints.renderer == renderer;  // an earlier renderer's went with it
+  for (TintSlot& slot : tints.slots) {
+    if (own && slot.texture) SDL_DestroyTexture(slot.texture);
+    slot = {};
+  }
+  tints.renderer = renderer;
+  tints.format = format;
+  tints.ready = false;
+  for (TintSlot& slot : tints.slots) {
+    slot.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kTintedSide,
+                                     kTintedSide);
+    if (!slot.texture) return false;
+    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+  }
+  tints.ready = true;
+  return true;
+}
+
+// Keeps a small clear-or-solid picture's pixels for tintedCopy, in the texture's format.
+void keepForTints(Picture* picture, const Image& image, Uint32 format, SDL_Renderer* renderer) {
+  if (2 * image.width > kTintedSide || 2 * image.height > kTintedSide) return;
+  int bits = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_BYTESPERPIXEL(format) != 4 || !SDL_PixelFormatEnumToMasks(format, &bits, &r, &g, &b, &a))
+    return;
+  for (const Uint32 mask : {r, g, b})
+    if (mask == 0 || mask >> std::countr_zero(mask) != 0xFF) return;
+  if (!makeTintSlots(renderer, format)) return;
+  picture->channelShift = {std::countr_zero(r), std::countr_zero(g), std::countr_zero(b)};
+  picture->width = image.width;
+  picture->height = image.height;
+  picture->pixels.resize(static_cast<size_t>(image.width) * image.height);
+  SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                    image.width * 4, format, picture->pixels.data(), image.width * 4);
+}
+
+size_t tintSlotOf(const Picture* picture, const std::array<Uint8, 3>& tint) {
+  const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(picture)) * 0x9E3779B97F4A7C15u ^
+                   ((static_cast<uint64_t>(tint[0]) << 16 | tint[1] << 8 | tint[2]) * 0xC2B2AE3D27D4EB4Fu);
+  return static_cast<size_t>(key >> 32) % kTintSlots;
+}
+
+// The picture's doubled copy tinted, as a texture to copy untinted; nullptr without one.
+SDL_Texture* tintedCopy(const Picture* picture, const std::array<Uint8, 3>& tint) {
+  if (picture->pixels.empty() || !tints.ready || tints.renderer != sdlRenderer()) return nullptr;
+  TintSlot& slot = tints.slots[tintSlotOf(picture, tint)];
+  if (slot.picture == picture && slot.loads == pictureLoads && slot.tint == tint)
+    return slot.texture;
+  const int width = 2 * picture->width;
+  for (int y = 0; y < picture->height; ++y) {
+    Uint32* row = &tints.scratch[static_cast<size_t>(2 * y) * width];
+    for (int x = 0; x < picture->width; ++x) {
+      const Uint32 pixel = picture->pixels[static_cast<size_t>(y) * picture->width + x];
+      Uint32 tinted = pixel;
+      for (int c = 0; c < 3; ++c) {
+        const int shift = picture->channelShift[c];
+        const Uint32 level = (pixel >> shift & 0xFF) * tint[c] / 255;
+        tinted = (tinted & ~(Uint32{0xFF} << shift)) | level << shift;
+      }
+      row[2 * x] = row[2 * x + 1] = tinted;
+    }
+    std::copy_n(row, width, row + width);
+  }
+  const SDL_Rect area{0, 0, width, 2 * picture->height};
+  if (SDL_UpdateTexture(slot.texture, &area, tints.scratch.data(), width * 4) != 0) {
+    slot.picture = nullptr;
+    return nullptr;
+  }
+  slot.picture = picture;
+  slot.loads = pictureLoads;
+  slot.tint = tint;
+  return slot.texture;
 }
 
 }  // namespace
 
 void useDrawShortcuts(bool on) { shortcutsOn = on; }
+
+bool drawShortcutsOn() { return shortcutsOn; }
 
 Picture* createPicture() {
   ++pictureLoads;  // a new picture may take a freed one's address
@@ -191,8 +306,10 @@ bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
   picture->shown = shownPart(image);
   // Without it the picture is drawn the slower way, to the same pixels.
   if (picture->trimCopies && keepAlpha && image.width <= kMaxDoubledSide &&
-      image.height <= kMaxDoubledSide && onlyClearOrSolid(image))
+      image.height <= kMaxDoubledSide && onlyClearOrSolid(image)) {
     picture->doubled = makeTexture(renderer, doubledImage(image), format);
+    if (picture->doubled) keepForTints(picture, image, format, renderer);
+  }
   return true;
 }
 
@@ -225,6 +342,8 @@ void drawBlendedNow(Picture* picture, const std::array<float, 4>& tint, float sx
   SDL_Rect source = sourceRect(sx1, sy1, sx2, sy2);
   SDL_FRect target{dx1, dy1, dx2 - dx1, dy2 - dy1};
   SDL_Texture* texture = picture->texture;
+  std::array<Uint8, 3> colour{toByte(tint[0]), toByte(tint[1]), toByte(tint[2])};
+  const Uint8 opacity = toByte(tint[3] * alpha);
   if (angle == 0.0f && picture->trimCopies && trimCopy(picture, source, target)) {
     if (source.w == 0) return;  // nothing of it shows
     // SDL's doubling blend costs several times its plain one, which rounds otherwise
@@ -234,11 +353,18 @@ void drawBlendedNow(Picture* picture, const std::array<float, 4>& tint, float sx
         target.h == static_cast<float>(2 * source.h)) {
       texture = picture->doubled;
       source = {2 * source.x, 2 * source.y, 2 * source.w, 2 * source.h};
+      constexpr std::array<Uint8, 3> kUntinted{255, 255, 255};
+      if (opacity == 255 && colour != kUntinted) {
+        if (SDL_Texture* tinted = tintedCopy(picture, colour)) {
+          texture = tinted;
+          colour = kUntinted;
+        }
+      }
     }
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(texture, toByte(tint[0]), toByte(tint[1]), toByte(tint[2]));
-  SDL_SetTextureAlphaMod(texture, toByte(tint[3] * alpha));
+  SDL_SetTextureColorMod(texture, colour[0], colour[1], colour[2]);
+  SDL_SetTextureAlphaMod(texture, opacity);
   if (angle == 0.0f)
     SDL_RenderCopyF(renderer, texture, &source, &target);
   else
@@ -304,6 +430,12 @@ void keep(const DrawCall& call) {
   kept.calls.push_back(call);
 }
 
+void emptyKeptFrame() {
+  kept.calls.clear();
+  kept.whole = true;
+  drawingNow = false;
+}
+
 }  // namespace
 
 void keepDrawCalls() {
@@ -311,11 +443,9 @@ void keepDrawCalls() {
   drawn.calls.reserve(kMaxKeptCalls);
 }
 
-void startKeptFrame(bool clear) {
-  kept.calls.clear();
-  kept.whole = true;
-  drawingNow = false;
-  if (clear) keep({.kind = DrawCall::Kind::Clear});
+void startKeptFrame() {
+  emptyKeptFrame();
+  keep({.kind = DrawCall::Kind::Clear});
 }
 
 bool frameLikeLastShown() {
@@ -327,7 +457,7 @@ void drawKeptCalls() {
     for (const DrawCall& c : kept.calls) drawCall(c);
   kept.loads = pictureLoads;
   std::swap(kept, drawn);
-  startKeptFrame(false);
+  emptyKeptFrame();
 }
 
 void drawOpaque(Picture* picture, float sx1, float sy1, float sx2, float sy2, int dx, int dy,

@@ -1,10 +1,8 @@
 #include "sdl/window.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "decoders/loaders.h"
 #include "kit/field_view.h"
@@ -30,17 +28,11 @@ struct GameWindow {
   bool cannotScale = false;  // the renderer refused the texture: the field stays unscaled
   int scale = 1;             // the player's choice, or less where the screen is too small
   FieldView view;
-  // The software renderer's scaled field goes to the window's surface by hand (see
-  // showChangedRows), which keeps the field as last shown to find the rows that changed.
-  bool scalesByHand = false;
-  bool showWhole = true;  // the surface lost what was shown: borders and every row again
+  FieldShow show;  // how the frame reaches the screen (present.cpp)
   // The window lost what was shown, or the next frame draws elsewhere: draw and show it
   // even if its calls are the last frame's.
   bool mustShow = true;
   SDL_Texture* drawTarget = nullptr;  // where the frames are drawn, as chooseDrawTarget chose
-  FieldView shownView;
-  std::vector<Uint32> fieldNow;
-  std::vector<Uint32> fieldShown;
 };
 
 namespace {
@@ -119,10 +111,7 @@ void chooseDrawTarget(GameWindow* window) {
     } else {
       SDL_SetTextureScaleMode(window->field, SDL_ScaleModeNearest);
       SDL_SetTextureBlendMode(window->field, SDL_BLENDMODE_NONE);
-      if (window->scalesByHand) {
-        window->fieldNow.resize(static_cast<size_t>(kFieldWidth) * kFieldHeight);
-        window->fieldShown.resize(window->fieldNow.size());
-      }
+      if (window->show.byHand) keepShownField(window->show);
     }
   }
   SDL_Texture* target = drawsScaled(window) ? window->field : nullptr;
@@ -132,89 +121,6 @@ void chooseDrawTarget(GameWindow* window) {
   const FieldView before = window->view;
   updateView(window);
   if (std::memcmp(&before, &window->view, sizeof before) != 0) window->mustShow = true;
-}
-
-// The part of each field row that changed since the last frame is widened once into the
-// window's surface and copied down the scale's rows below it, and only the bands of
-// changed rows go to the screen; the borders are painted black only when the surface
-// lost them. SDL's scaled copy stretched every pixel of the field and the clear wrote
-// every pixel of the screen, thirty times a second, whether anything moved or not. False,
-// with nothing shown, where the surface does not suit: SDL's copy then shows the frame.
-bool showChangedRows(GameWindow* window) {
-  constexpr int kWidenRun = 32;  // field pixels compared and widened at a time
-  SDL_Surface* surface = SDL_GetWindowSurface(window->window);
-  const FieldView& view = window->view;
-  const int scale = view.scale;
-  if (!surface || surface->format->BytesPerPixel != 4 || view.left < 0 || view.top < 0 ||
-      view.left + kFieldWidth * scale > surface->w || view.top + kFieldHeight * scale > surface->h)
-    return false;
-  if (SDL_RenderReadPixels(window->renderer, nullptr, surface->format->format,
-                           window->fieldNow.data(), kFieldWidth * 4) != 0)
-    return false;
-  const bool whole = window->showWhole || scale != window->shownView.scale ||
-                     view.left != window->shownView.left || view.top != window->shownView.top;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  std::array<SDL_Rect, kFieldHeight> bands;  // in window pixels
-  int bandCount = 0;
-  for (int y = 0; y < kFieldHeight; ++y) {
-    const Uint32* row = window->fieldNow.data() + static_cast<size_t>(y) * kFieldWidth;
-    const Uint32* before = window->fieldShown.data() + static_cast<size_t>(y) * kFieldWidth;
-    int left = 0;
-    int right = kFieldWidth;  // the changed pixels are left..right - 1
-    if (!whole) {
-      while (left < kFieldWidth && row[left] == before[left]) ++left;
-      if (left == kFieldWidth) continue;
-      while (row[right - 1] == before[right - 1]) --right;
-    }
-    // Within the changed part, runs of pixels that did not change are left alone.
-    for (int start = left; start < right; start += kWidenRun) {
-      const int count = std::min(kWidenRun, right - start);
-      if (!whole && std::equal(row + start, row + start + count, before + start)) continue;
-      auto* first = static_cast<uint8_t*>(surface->pixels) +
-                    static_cast<size_t>(view.top + y * scale) * surface->pitch +
-                    static_cast<size_t>(view.left + start * scale) * 4;
-      auto* widened = reinterpret_cast<Uint32*>(first);
-      for (int x = start; x < start + count; ++x, widened += scale) std::fill_n(widened, scale, row[x]);
-      for (int copy = 1; copy < scale; ++copy)
-        std::memcpy(first + static_cast<size_t>(copy) * surface->pitch, first,
-                    static_cast<size_t>(count * scale) * 4);
-    }
-    const SDL_Rect changed{view.left + left * scale, view.top + y * scale, (right - left) * scale,
-                           scale};
-    SDL_Rect& last = bands[bandCount > 0 ? bandCount - 1 : 0];
-    if (bandCount > 0 && last.y + last.h == changed.y) {
-      SDL_UnionRect(&last, &changed, &last);
-    } else {
-      bands[bandCount++] = changed;
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (whole)
-    SDL_UpdateWindowSurface(window->window);
-  else if (bandCount > 0)
-    SDL_UpdateWindowSurfaceRects(window->window, bands.data(), bandCount);
-  window->fieldNow.swap(window->fieldShown);
-  window->shownView = view;
-  window->showWhole = false;
-  return true;
-}
-
-void showFrame(GameWindow* window) {
-  if (SDL_GetRenderTarget(window->renderer) != window->field || !window->field) {
-    window->showWhole = true;  // drawn straight to the window, over what was shown
-    showRendered(window->renderer, window->window);
-    return;
-  }
-  if (window->scalesByHand && showChangedRows(window)) return;
-  window->scalesByHand = false;
-  SDL_SetRenderTarget(window->renderer, nullptr);
-  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  clearRendered(window->renderer, window->window);
-  const FieldView& view = window->view;
-  const SDL_Rect shown{view.left, view.top, kFieldWidth * view.scale, kFieldHeight * view.scale};
-  SDL_RenderCopy(window->renderer, window->field, nullptr, &shown);
-  showRendered(window->renderer, window->window);
 }
 
 void switchFullscreen(GameWindow* window) {
@@ -269,7 +175,7 @@ void handleEvent(GameWindow* window, const SDL_Event& event) {
     case SDL_WINDOWEVENT_CLOSE: window->quit = true; break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      window->showWhole = true;
+      window->show.whole = true;
       window->mustShow = true;
       break;
 #ifdef __EMSCRIPTEN__
@@ -337,15 +243,14 @@ DisplayChoice displayChoice() {
   return now;
 }
 
-GameWindow* createGameWindow(bool useOpenGL, int) {
+GameWindow* createGameWindow(bool useOpenGL) {
   auto* window = new GameWindow;
   window->useOpenGL = useOpenGL;
   return window;
 }
 
-// The colour depth is the desktop's whatever is asked.
-bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
-                const char* caption) {
+// The colour depth is the desktop's.
+bool openWindow(GameWindow* window, int width, int height, const char* caption) {
 #ifndef __EMSCRIPTEN__
   if (!gameDataFound()) return false;  // a page carries its data
 #endif
@@ -369,7 +274,6 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
 
   // The game asks for the field's size; the player's choice scales it.
-  if (!windowed) choice.fullscreen = true;
   window->scale = fittingScale(std::clamp(choice.scale, 1, kMaxDisplayScale));
   Uint32 flags = choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   if (window->useOpenGL) flags |= SDL_WINDOW_OPENGL;
@@ -392,8 +296,8 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
 #ifndef __EMSCRIPTEN__
   // A page's canvas is the browser's to show; the desktop's window surface is the game's.
   SDL_RendererInfo info;
-  window->scalesByHand = SDL_GetRendererInfo(window->renderer, &info) == 0 &&
-                         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  window->show.byHand = SDL_GetRendererInfo(window->renderer, &info) == 0 &&
+                        (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 #endif
 
   chooseDrawTarget(window);
@@ -413,23 +317,22 @@ bool openWindow(GameWindow* window, int width, int height, int, bool windowed,
 
 void setFrameCap(GameWindow* window, int framesPerSecond) { window->frameCap = framesPerSecond; }
 
-// The game only ever draws with an untransformed view, so the view values are not used.
-void beginFrame(GameWindow* window, float, float, float, float, bool clear) {
+void beginFrame(GameWindow* window) {
   if (!window->renderer) return;
-  startKeptFrame(clear);
+  startKeptFrame();
 }
 
 // A still moment (the title, a pause, the end of a game) sends the same calls frame after
 // frame: those frames are neither drawn nor shown, only waited out, so the loop keeps its
 // pace and wakes once a frame.
-void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
+void presentFrame(GameWindow* window) {
   if (!window->window) return;
   // The words follow the game every frame, and a change in them is a change of the frame.
   const bool wordsChanged = followWords();
   if (window->mustShow || wordsChanged || !frameLikeLastShown()) {
     drawKeptCalls();
     drawWords();
-    showFrame(window);
+    showFrame(window->show, window->renderer, window->window, window->field, window->view);
     window->mustShow = false;
   }
   waitOutCap(window);
@@ -440,7 +343,7 @@ void presentFrame(GameWindow* window, bool waitWhileInactive, bool) {
   takeInputSnapshot();
   // An inactive game stands still: nothing moves until the player comes back.
   bool waited = false;
-  while (waitWhileInactive && !window->focused && !window->quit && waitForEvent(&event)) {
+  while (!window->focused && !window->quit && waitForEvent(&event)) {
     handleEvent(window, event);
     waited = true;
   }

@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <array>
+#include <vector>
 
+#include "kit/field_view.h"
 #include "kit/keys.h"
 #include "kit/sdl_system.h"
 
@@ -16,6 +18,22 @@ SDL_Renderer* sdlRenderer();
 // page gives in reverse of the display's.
 Uint32 framePixelFormat();
 
+// How the frame drawn into the field-sized texture reaches the window (present.cpp). The
+// software renderer's field goes to the window's surface by hand, widened to the scale,
+// which keeps the field as last shown to find the rows that changed.
+struct FieldShow {
+  bool byHand = false;
+  bool whole = true;  // the surface lost what was shown: borders and every row again
+  FieldView shownView;
+  std::vector<Uint32> now;  // the field's pixels, kFieldWidth by kFieldHeight
+  std::vector<Uint32> shown;
+};
+void keepShownField(FieldShow& show);  // the room for the two fields, before play
+// Shows the frame: straight to the window without a field texture or while drawing to
+// the window; otherwise the field scaled into the view, by hand where that works.
+void showFrame(FieldShow& show, SDL_Renderer* renderer, SDL_Window* window, SDL_Texture* field,
+               const FieldView& view);
+
 // The frame's drawing is kept as a list of calls until presentFrame draws it (picture.cpp):
 // a frame whose list, pictures and window are those of the frame shown last needs no
 // drawing, scaling or presenting. Kit drawing over the field, after the game's calls,
@@ -23,7 +41,7 @@ Uint32 framePixelFormat();
 void keepDrawCalls();       // once the window is open: the lists' room, taken before play
 bool frameLikeLastShown();  // the calls since beginFrame are those of the frame drawn last
 void drawKeptCalls();       // draws them: presentFrame before showing, a test before reading
-void startKeptFrame(bool clear);  // beginFrame: a new frame's list, cleared first if asked
+void startKeptFrame();     // beginFrame: a new frame's list, cleared first
 
 // False, after one line on standard error naming the places looked in, when no folder
 // holds the game's pictures, sounds and guide: the window then stays closed, as it would
@@ -33,8 +51,10 @@ bool gameDataFound();
 // The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
 // the window's channel order) hold for the pictures loaded while they are on, as they
 // are from the start. Off, every picture goes through SDL's plain scaled copy, which
-// draws the same frame: the test of the shortcuts compares the two.
+// draws the same frame: the test of the shortcuts compares the two. The words' outlined
+// font is one of them: off, their black edge is drawn copy by copy.
 void useDrawShortcuts(bool on);
+bool drawShortcutsOn();
 
 // The SDL key of each key the game reads. The switch has no default, so a key added
 // to the kit stops the build here until it is bound.

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -37,9 +38,15 @@ constexpr int kTallyPerRow = 20;
 constexpr int kBarTop = 448;   // the HUD's button bars: 448..480
 constexpr int kButtonSide = 32;
 
+// The outlined words' scales: the figures, the notes and hints, the wave's banner.
+constexpr std::array<int, 3> kOutlinedScales{1, 2, 4};
+
 struct Overlay {
   void (*source)(GameStatus&) = nullptr;
   SDL_Texture* font = nullptr;
+  // The font at each outlined scale with its black edge drawn in: a glyph is one copy,
+  // where the edge drawn at run time took nine.
+  std::array<SDL_Texture*, kOutlinedScales.size()> outlined{};
   SDL_Renderer* fontRenderer = nullptr;  // the font belongs to this renderer
   bool fontMissing = false;
   GameStatus status;
@@ -59,10 +66,60 @@ struct Overlay {
 Overlay overlay;
 std::atomic<int> bestWaves{0};  // 0 until the record has been read
 
+// The sheet's glyphs at a whole scale, each in a cell one pixel larger on every side
+// that holds its black edge: ink where the scaled glyph has ink, black where ink lies
+// within one pixel (diagonals too) and none here, clear elsewhere. Copied with the ink's
+// colour as the tint, the edge stays black: the pixels of the eight black copies and the
+// inked one drawn over them, as the glyphs never come within a pixel of each other.
+Image outlinedSheet(const Image& font, int scale) {
+  const int cellWidth = kGlyphWidth * scale + 2;
+  const int cellHeight = kGlyphHeight * scale + 2;
+  const int columns = kSheetColumns;
+  const int rows = std::min(font.height / kGlyphHeight, (kLastGlyph - kFirstGlyph) / kSheetColumns + 1);
+  Image sheet{.width = columns * cellWidth, .height = rows * cellHeight, .rgba = {}};
+  sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 0);
+  const auto inked = [&](int cellX, int cellY, int x, int y) {
+    // x, y in the cell's scaled glyph, which starts one pixel in
+    if (x < 0 || y < 0 || x >= kGlyphWidth * scale || y >= kGlyphHeight * scale) return false;
+    const int fontX = cellX * kGlyphWidth + x / scale;
+    const int fontY = cellY * kGlyphHeight + y / scale;
+    return font.rgba[(static_cast<size_t>(fontY) * font.width + fontX) * 4 + 3] != 0;
+  };
+  for (int cellY = 0; cellY < rows; ++cellY)
+    for (int cellX = 0; cellX < columns; ++cellX)
+      for (int y = -1; y <= kGlyphHeight * scale; ++y)
+        for (int x = -1; x <= kGlyphWidth * scale; ++x) {
+          bool edge = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) edge = edge || inked(cellX, cellY, x + dx, y + dy);
+          if (!edge) continue;
+          const Uint8 level = inked(cellX, cellY, x, y) ? 255 : 0;
+          uint8_t* pixel = &sheet.rgba[(static_cast<size_t>(cellY * cellHeight + y + 1) * sheet.width +
+                                        cellX * cellWidth + x + 1) * 4];
+          pixel[0] = pixel[1] = pixel[2] = level;
+          pixel[3] = 255;
+        }
+  return sheet;
+}
+
+SDL_Texture* makeFontTexture(SDL_Renderer* renderer, const Image& image) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!texture || SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4) != 0) {
+    std::fprintf(stderr, "vexmarch: cannot make the font's texture: %s\n", SDL_GetError());
+    if (texture) SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  return texture;
+}
+
 bool loadFont(SDL_Renderer* renderer) {
   if (overlay.font && overlay.fontRenderer == renderer) return true;
   if (overlay.fontMissing) return false;
-  overlay.font = nullptr;  // a texture of an earlier renderer went with it
+  overlay.font = nullptr;  // textures of an earlier renderer went with it
+  overlay.outlined = {};
   Image image;
   const std::string path = gamePath("pix\\font.png");
   if (!decodePngFile(path.c_str(), image)) {
@@ -70,17 +127,14 @@ bool loadFont(SDL_Renderer* renderer) {
     overlay.fontMissing = true;
     return false;
   }
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!texture || SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4) != 0) {
-    std::fprintf(stderr, "vexmarch: cannot make the font's texture: %s\n", SDL_GetError());
-    if (texture) SDL_DestroyTexture(texture);
+  overlay.font = makeFontTexture(renderer, image);
+  if (!overlay.font) {
     overlay.fontMissing = true;
     return false;
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  overlay.font = texture;
+  // Without one, that scale's words draw their edge copy by copy, to the same pixels.
+  for (size_t i = 0; i < kOutlinedScales.size(); ++i)
+    overlay.outlined[i] = makeFontTexture(renderer, outlinedSheet(image, kOutlinedScales[i]));
   overlay.fontRenderer = renderer;
   return true;
 }
@@ -90,13 +144,19 @@ int textWidth(const char* text, int scale) {
   return length == 0 ? 0 : length * (kGlyphWidth + 1) * scale - scale;
 }
 
+// The glyph's place in the sheet, or -1 for a space or a letter the sheet lacks.
+int glyphIndex(char letter) {
+  const char glyph = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  if (glyph < kFirstGlyph || glyph > kLastGlyph || glyph == ' ') return -1;
+  return glyph - kFirstGlyph;
+}
+
 void writeRun(SDL_Renderer* renderer, int x, int y, int scale, const char* text, SDL_Color ink) {
   SDL_SetTextureColorMod(overlay.font, ink.r, ink.g, ink.b);
   SDL_SetTextureAlphaMod(overlay.font, ink.a);
   for (const char* c = text; *c; ++c, x += (kGlyphWidth + 1) * scale) {
-    char glyph = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
-    if (glyph < kFirstGlyph || glyph > kLastGlyph || glyph == ' ') continue;
-    const int index = glyph - kFirstGlyph;
+    const int index = glyphIndex(*c);
+    if (index < 0) continue;
     const SDL_Rect source{index % kSheetColumns * kGlyphWidth, index / kSheetColumns * kGlyphHeight,
                           kGlyphWidth, kGlyphHeight};
     const SDL_Rect target{x, y, kGlyphWidth * scale, kGlyphHeight * scale};
@@ -104,10 +164,32 @@ void writeRun(SDL_Renderer* renderer, int x, int y, int scale, const char* text,
   }
 }
 
+SDL_Texture* outlinedFont(int scale) {
+  if (!drawShortcutsOn()) return nullptr;
+  for (size_t i = 0; i < kOutlinedScales.size(); ++i)
+    if (kOutlinedScales[i] == scale) return overlay.outlined[i];
+  return nullptr;
+}
+
 // Words over the moving field get a black edge one pixel wide, so they read over
 // anything; words on a plate need none.
 void write(SDL_Renderer* renderer, int x, int y, int scale, const char* text, SDL_Color ink,
            bool outlined) {
+  if (SDL_Texture* sheet = outlined && ink.a == 255 ? outlinedFont(scale) : nullptr) {
+    const int cellWidth = kGlyphWidth * scale + 2;
+    const int cellHeight = kGlyphHeight * scale + 2;
+    SDL_SetTextureColorMod(sheet, ink.r, ink.g, ink.b);
+    SDL_SetTextureAlphaMod(sheet, ink.a);
+    for (const char* c = text; *c; ++c, x += (kGlyphWidth + 1) * scale) {
+      const int index = glyphIndex(*c);
+      if (index < 0) continue;
+      const SDL_Rect source{index % kSheetColumns * cellWidth, index / kSheetColumns * cellHeight,
+                            cellWidth, cellHeight};
+      const SDL_Rect target{x - 1, y - 1, cellWidth, cellHeight};
+      SDL_RenderCopy(renderer, sheet, &source, &target);
+    }
+    return;
+  }
   if (outlined) {
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)

@@ -78,8 +78,8 @@ inline bool readFrames(const char* path, std::vector<nlohmann::json>& frames) {
 // Runs the tests in a window of the field's size opened by the real platform, kept in
 // `window` for them; 2 when none opens.
 inline int runTestsInWindow(GameWindow*& window, const char* caption) {
-  window = createGameWindow(false, 0);
-  if (!openWindow(window, 640, 480, -1, true, caption)) {
+  window = createGameWindow(false);
+  if (!openWindow(window, 640, 480, caption)) {
     destroyGameWindow(window);
     return 2;
   }

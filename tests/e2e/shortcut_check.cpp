@@ -39,7 +39,7 @@ std::vector<json> dumpedDraws;  // the draw list of every dump, in script order
 std::vector<uint32_t> drawnFrame(const json& draws, bool shortcuts) {
   useDrawShortcuts(shortcuts);
   PictureSet pictures(pixFolder, shadedPicture);
-  beginFrame(window, 0, 0, 0, 1.0f, true);
+  beginFrame(window);
   for (const json& d : draws) replay(d, pictures);
   drawKeptCalls();  // the kit keeps a frame's calls until it is presented
   std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A frame like the one drawn last is neither drawn nor shown again, so anything that
 // changes a pixel must make the kit's kept calls differ: a place, a tint, a picture loaded
 // anew, a call more (words over the field), a frame not cleared first.
-enum class Change { None, Moved, Tinted, Reloaded, OneMore, NotCleared };
+enum class Change { None, Moved, Tinted, Reloaded, OneMore };
 
 struct StillCase {
   const char* name;
@@ -203,7 +203,7 @@ struct StillCase {
 class StillFrameTest : public ::testing::TestWithParam<StillCase> {};
 
 void drawStillCaseFrame(PictureSet& pictures, Change change) {
-  beginFrame(window, 0, 0, 0, 1.0f, change != Change::NotCleared);
+  beginFrame(window);
   Picture* sprite = pictures.get("invader1.png", true);
   if (change == Change::Reloaded)
     loadImage(sprite, (pixFolder + "/invader1.png").c_str(), true, true);
@@ -230,8 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StillCase{.name = "moved", .change = Change::Moved, .still = false},
                       StillCase{.name = "tinted", .change = Change::Tinted, .still = false},
                       StillCase{.name = "reloaded", .change = Change::Reloaded, .still = false},
-                      StillCase{.name = "one_more", .change = Change::OneMore, .still = false},
-                      StillCase{.name = "not_cleared", .change = Change::NotCleared, .still = false}),
+                      StillCase{.name = "one_more", .change = Change::OneMore, .still = false}),
     [](const ::testing::TestParamInfo<StillCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -40,7 +40,7 @@ using Pixels = std::vector<uint32_t>;
 // The frame as the runner drew it, then, unless bare, with the kit's words over it.
 Pixels drawnFrame(const json& draws, bool words) {
   PictureSet pictures(pixFolder);
-  beginFrame(window, 0, 0, 0, 1.0f, true);
+  beginFrame(window);
   for (const json& d : draws) replay(d, pictures);
   drawKeptCalls();  // the kit keeps a frame's calls until it is presented
   if (words) {
@@ -156,6 +156,12 @@ TEST(Words, AppearWhereTheyShouldAndClassicLeavesTheFrameAlone) {
     setDisplayChoice({.scale = 1, .fullscreen = false, .classic = false});
     const Pixels words = drawnFrame(frames[c.frame], true);
     writeShot(words, c.name);
+    // The outlined font draws what the black copies and the inked one over them drew.
+    useDrawShortcuts(false);
+    const Pixels copyByCopy = drawnFrame(frames[c.frame], true);
+    useDrawShortcuts(true);
+    EXPECT_EQ(changedIn(copyByCopy, words, {0, 0, kWidth, kHeight}), 0)
+        << "the words' edge differs from the one drawn copy by copy";
     EXPECT_EQ(changedIn(bare, classic, {0, 0, kWidth, kHeight}), 0)
         << "the classic frame differs from the runner's";
     for (const Box& box : c.words)
