@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "player/user_files.h"
+#include "system/system.h"
 
 namespace {
 

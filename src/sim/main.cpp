@@ -11,10 +11,10 @@
 #include "fleet/fleet.h"
 #include "headless/headless.h"
 #include "kit/recording.h"
-#include "player/user_files.h"
 #include "screens/screens.h"
 #include "sim/dump.h"
 #include "sim/script.h"
+#include "system/system.h"
 
 namespace {
 

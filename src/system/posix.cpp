@@ -1,4 +1,5 @@
-// The POSIX forms of the file work in user_files.h.
+// The POSIX forms of the files and folders in system.h, for Linux and for a browser
+// page, whose file system behaves as one.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +16,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "player/user_files.h"
+#include "system/system.h"
 
 namespace {
 
@@ -412,4 +413,17 @@ bool writeWholeLine(std::string_view line, std::string& reason) {
   }
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   return ok;
+}
+
+std::string besideFolder(const std::string& programFolder) {
+  return programFolder.ends_with('/') ? programFolder : programFolder + "/";
+}
+
+std::string installedFolder(const std::string& programFolder) {
+  return besideFolder(programFolder) + "../share/vexmarch/";
+}
+
+bool hasPictures(const std::string& folder) {
+  struct stat info {};
+  return ::stat((folder + "pix").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

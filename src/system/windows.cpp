@@ -1,17 +1,20 @@
-// The Windows forms of the file work in user_files.h: wide-character calls on UTF-8
-// paths, so that folders with letters beyond ASCII work; every file in binary; the
-// player's folder under the roaming application data.
+// The Windows forms of system.h: wide-character calls on UTF-8 paths, so that folders
+// with letters beyond ASCII work; every file in binary; the player's folder under the
+// roaming application data; the game's data beside vexmarch.exe.
 #include <windows.h>
 #include <knownfolders.h>
+#include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 
-#include "player/user_files.h"
-#include "windows/wide.h"
+#include "system/system.h"
+#include "system/wide.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ constexpr size_t kTemporaryLetters = 6;
 constexpr int kTemporaryTries = 100;
 constexpr int kLockPollMilliseconds = 10;
 constexpr int kAsideNames = 100;
+constexpr uint32_t kDocumentHandOverMs = 100;
 
 std::string systemReason(const std::string& what, DWORD code = GetLastError()) {
   return what + ": " + systemMessage(code);
@@ -369,3 +373,50 @@ bool writeWholeLine(std::string_view line, std::string& reason) {
     reason += ", its last line cut";
   return false;
 }
+
+// GetModuleFileNameW says how long a path it needs only by filling the buffer: the buffer
+// grows until the whole path fits.
+std::string programFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return ".";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? "." : narrow(path.substr(0, separator + 1));
+}
+
+std::string besideFolder(const std::string& programFolder) {
+  const bool ended = !programFolder.empty() && isSeparator(programFolder.back());
+  return ended ? programFolder : programFolder + "\\";
+}
+
+std::string installedFolder(const std::string& programFolder) {
+  return besideFolder(programFolder) + "..\\share\\vexmarch\\";
+}
+
+bool hasPictures(const std::string& folder) { return isFolder(folder + "pix"); }
+
+// The path itself goes to the shell, which opens an HTML file in the default browser:
+// no file URL to spell, whatever letters the folder has. The shell may start COM
+// servers, so its thread has COM of its own.
+void showDocument(const char* path, bool maximised) {
+  std::thread([wide = widen(path), path = std::string(path), maximised] {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr,
+                                           maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    // ShellExecuteW reports success as a value above 32.
+    if (reinterpret_cast<INT_PTR>(result) <= 32)
+      std::fprintf(stderr, "vexmarch: cannot open %s: %s\n", path.c_str(),
+                   systemMessage(GetLastError()).c_str());
+    if (SUCCEEDED(com)) CoUninitialize();
+  }).detach();
+  pauseFor(kDocumentHandOverMs);
+}
+
+void pauseFor(uint32_t ms) { Sleep(ms); }
