@@ -1,7 +1,9 @@
 // The parts of system.h that are the same on every system.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "kit/platform.h"
 #include "system/system.h"
@@ -10,6 +12,8 @@ namespace {
 
 // No file of the game's own comes near this; a larger file is not one of ours.
 constexpr size_t kMaxGameFileBytes = 64u * 1024 * 1024;
+constexpr size_t kReadPiece = 65536;
+constexpr int kLockPollMilliseconds = 10;
 
 }  // namespace
 
@@ -35,12 +39,71 @@ std::string userFilePath(const char* variable, const char* fallback, const char*
   return userFolder(variable, fallback, folder, reason) ? folder + "/" + file : folder;
 }
 
+bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text,
+                   ReadProblem& problem, std::string& reason) {
+  text.clear();
+  problem = ReadProblem::None;
+  SystemFile file;
+  std::uint64_t size = 0;
+  if (!openToRead(path, file, size, problem, reason)) return false;
+  bool ok = size <= maxBytes;
+  if (!ok) {
+    reason = "file too large";
+    problem = ReadProblem::TooLarge;
+  }
+  // One byte of room past the size, to see a file that grew while it was read.
+  if (ok) text.resize(static_cast<size_t>(size) + 1);
+  size_t used = 0;
+  while (ok) {
+    if (used == text.size()) text.resize(std::min(maxBytes + 1, used + kReadPiece));
+    const long long got = readFromFile(file, text.data() + used, text.size() - used, reason);
+    if (got < 0) {
+      ok = false;
+    } else if (got == 0) {
+      break;
+    } else {
+      used += static_cast<size_t>(got);
+      if (used > maxBytes) {
+        ok = false;
+        reason = "file too large";
+        problem = ReadProblem::TooLarge;
+      }
+    }
+  }
+  closeFile(file);
+  if (!ok && problem == ReadProblem::None) problem = ReadProblem::Other;
+  text.resize(ok ? used : 0);
+  return ok;
+}
+
 bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& reason) {
   std::string text;
   ReadProblem problem = ReadProblem::None;
   const bool read = readWholeFile(path, kMaxGameFileBytes, text, problem, reason);
   bytes.assign(text.begin(), text.end());
   return read;
+}
+
+LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& lock,
+                    std::string& reason) {
+  const std::string lockPath = path + ".lock";
+  FileLock held;
+  if (!openLockFile(lockPath, true, held, reason)) {
+    // The lock needs no writing: a lock file made read-only locks as well.
+    std::string again;
+    if (!openLockFile(lockPath, false, held, again)) return LockResult::Failed;
+  }
+  for (int waited = 0;; waited += kLockPollMilliseconds) {
+    const LockResult result = tryLockFile(held, lockPath, reason);
+    if (result == LockResult::Locked) lock = held;
+    if (result == LockResult::Failed) unlockFile(held);
+    if (result != LockResult::Busy) return result;
+    if (waited >= waitMilliseconds) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMilliseconds));
+  }
+  unlockFile(held);
+  reason = "another game holds " + lockPath;
+  return LockResult::Busy;
 }
 
 std::string dataFolder(const std::string& programFolder) {

@@ -99,6 +99,22 @@ LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& loc
                     std::string& reason);
 void unlockFile(FileLock& lock);
 
+// The system's forms beneath readWholeFile and lockFile, which common.cpp writes once.
+struct SystemFile {
+  std::intptr_t handle = -1;
+};
+// Opens a regular file to read, giving its size; else false with the problem and reason.
+bool openToRead(const std::string& path, SystemFile& file, std::uint64_t& size,
+                ReadProblem& problem, std::string& reason);
+// The bytes read, up to `size`; 0 at the end of the file, -1 with the reason on failure.
+long long readFromFile(SystemFile& file, char* bytes, size_t size, std::string& reason);
+void closeFile(SystemFile& file);
+// Opens the lock file, created if need be, to lock it, or only to read when not writable.
+bool openLockFile(const std::string& lockPath, bool writable, FileLock& lock,
+                  std::string& reason);
+// One try, without waiting: Busy when another holder has it.
+LockResult tryLockFile(FileLock& lock, const std::string& lockPath, std::string& reason);
+
 // Today's date on the player's clock as YYYY-MM-DD; empty if the clock cannot say.
 std::string todaysDate();
 
