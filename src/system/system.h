@@ -23,7 +23,8 @@ std::string dataFolder(const std::string& programFolder);
 // The line that names both places dataFolder looks in when neither holds pix/; empty
 // when one does.
 std::string missingDataReport(const std::string& programFolder);
-// dataFolder of this program, found once.
+// dataFolder of this program, found once; the kit's gamePath (kit/platform.h) names the
+// game's files in it, written once in common.cpp.
 const std::string& gameFolder();
 // False, after missingDataReport's line on standard error, when the game has no data.
 bool gameDataFound();
@@ -35,8 +36,8 @@ std::string installedFolder(const std::string& programFolder);
 bool hasPictures(const std::string& folder);
 
 // Shows a document (a file of the game's) to the player the system's way: the desktop's
-// program for it, or a tab beside the page. Returns at once; a failure is one line on
-// standard error naming the file.
+// program for it, or a tab beside the page. Returns after a short hand-over, not waiting
+// for the program; a failure is one line on standard error naming the file.
 void showDocument(const char* path, bool maximised);
 
 // Sleeps for about `ms` milliseconds. A browser page gets its turn back only inside this
