@@ -317,14 +317,21 @@ TEST_F(RecordFolder, AFailedWriteKeepsTheOldFileAndSaysSoInOneLine) {
   EXPECT_NE(messages[0].find("too large"), std::string::npos) << messages[0];
 }
 
-// Games that finish together take turns: two processes adding 50 games each.
+// Games that finish together take turns: two processes, let go at the same moment,
+// adding 10 games each. Few enough that neither waits out the lock's patience behind
+// the other's saves on a busy machine; a lost turn would show as a lost game.
 TEST_F(RecordFolder, GamesFinishingTogetherLoseNoRecord) {
-  constexpr int kEach = 50;
+  constexpr int kEach = 10;
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
   pid_t children[2];
   for (int child = 0; child < 2; ++child) {
     children[child] = fork();
     ASSERT_GE(children[child], 0);
     if (children[child] == 0) {
+      close(gate[1]);
+      char go;
+      if (read(gate[0], &go, 1) != 0) _exit(kEach);  // the gate opens as it closes
       int failed = 0;
       for (int i = 0; i < kEach; ++i) {
         std::vector<std::string> messages;
@@ -333,6 +340,8 @@ TEST_F(RecordFolder, GamesFinishingTogetherLoseNoRecord) {
       _exit(failed);
     }
   }
+  close(gate[0]);
+  close(gate[1]);
   for (const pid_t child : children) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

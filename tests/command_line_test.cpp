@@ -98,6 +98,37 @@ TEST(CommandLine, ClassicFramesAreAskedForOrLeftBehind) {
   }
 }
 
+// The remembered display choice merged with the command line: the options win where
+// they speak, the rest (the music above all) stays as the player left it.
+TEST(CommandLine, OptionsChangeOnlyWhatTheyAskOfTheRememberedDisplay) {
+  struct Case {
+    DisplayChoice remembered;  // scale, full screen, classic, music
+    std::vector<const char*> arguments;
+    DisplayChoice chosen;
+  };
+  const Case cases[] = {
+      {{3, true, false, true}, {}, {3, true, false, true}},
+      {{2, false, true, false}, {"opengl"}, {2, false, true, false}},
+      {{2, true, false, true}, {"--scale", "3"}, {3, false, false, true}},
+      {{4, false, false, true}, {"--fullscreen"}, {4, true, false, true}},
+      {{2, true, false, true}, {"--fullscreen"}, {2, true, false, true}},
+      {{1, false, false, true}, {"--scale=3", "--fullscreen"}, {3, true, false, true}},
+      {{1, true, false, true}, {"--fullscreen", "--scale", "2"}, {2, true, false, true}},
+      {{2, true, false, false}, {"--classic"}, {2, true, true, false}},
+      {{2, false, true, true}, {"--no-classic"}, {2, false, false, true}},
+      {{2, false, true, true}, {"--scale", "5", "--classic"}, {5, false, true, true}},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* argument : c.arguments) shown += std::string(" '") + argument + "'";
+    const DisplayChoice chosen = chosenDisplay(parse(c.arguments), c.remembered);
+    EXPECT_EQ(chosen.scale, c.chosen.scale) << shown;
+    EXPECT_EQ(chosen.fullscreen, c.chosen.fullscreen) << shown;
+    EXPECT_EQ(chosen.classic, c.chosen.classic) << shown;
+    EXPECT_EQ(chosen.music, c.chosen.music) << shown;
+  }
+}
+
 TEST(CommandLine, UsageNamesEveryOptionAndTheKeys) {
   const std::string usage = usageText();
   for (const char* part : {"opengl", "--scale N", "--fullscreen", "--classic", "--no-classic",

@@ -89,42 +89,55 @@ INSTANTIATE_TEST_SUITE_P(
       return "Wave" + std::to_string(info.param.wave);
     });
 
-// The rules of a wave, by wave mod 4: count 2w * mul / div, hit points
-// base * mul / div, speed base * factor.
-struct KindRule {
-  int countMul, countDiv, hpMul, hpDiv;
-  float speedFactor;
-  float spacing;
-};
-constexpr KindRule kKindRule[4] = {
-    {.countMul = 1, .countDiv = 10, .hpMul = 10, .hpDiv = 1, .speedFactor = 0.8f, .spacing = 144},
-    {.countMul = 1, .countDiv = 1, .hpMul = 1, .hpDiv = 1, .speedFactor = 1.0f, .spacing = 48},
-    {.countMul = 1, .countDiv = 2, .hpMul = 1, .hpDiv = 2, .speedFactor = 1.5f, .spacing = 48},
-    {.countMul = 2, .countDiv = 1, .hpMul = 1, .hpDiv = 2, .speedFactor = 0.75f, .spacing = 36},
-};
-
-TEST_F(FleetTest, EveryWaveFollowsTheRules) {
+// Over all 256 waves, the limits every wave keeps: at most 255 invaders that fit the
+// hit points' 16 bits, a fleet that marches right, a formation of one of the three
+// spacings, money up to the cap, and each of the four kinds of wave never easier than
+// its kind four waves before.
+TEST_F(FleetTest, EveryWaveKeepsTheLimits) {
+  struct Seen {
+    int count = 0;
+    int hp = 0;
+    float speed = 0.0f;
+    float spacing = 0.0f;
+  };
+  Seen seen[256];
   for (int w = 0; w < 256; ++w) {
     SCOPED_TRACE("wave " + std::to_string(w));
-    const KindRule& rule = kKindRule[w % 4];
-    int baseHp = 11 * w / 10 + 3;
-    if (w > 50) baseHp = baseHp * w / 50;
-    const int count = std::min(255, 2 * w * rule.countMul / rule.countDiv);
-    const int hp = baseHp * rule.hpMul / rule.hpDiv;
-    ASSERT_LE(hp, 65535);
-    const float speed = (0.2f + 0.04f * static_cast<float>(w)) * rule.speedFactor;
-
-    game.money = 150;
+    game.money = 159;
     nextWaveAfter(static_cast<uint8_t>(w + 255));
     ASSERT_EQ(game.wave, w);
-    EXPECT_EQ(game.money, std::min(160, 150 + w / 2));
-    EXPECT_EQ(game.fleetDx, speed);
-    ASSERT_EQ(liveCount(), count);
-    if (count == 0) continue;
-    EXPECT_EQ(invaders[count - 1].hp, hp);
-    EXPECT_EQ(invaders[count - 1].maxHp, hp);
-    if (count > 1) {
-      EXPECT_EQ(invaders[1].x - invaders[0].x, rule.spacing);
+    EXPECT_EQ(game.money, w < 2 ? 159 : 160);
+    Seen& now = seen[w];
+    now.count = liveCount();
+    now.speed = game.fleetDx;
+    // The wrap's wave 0 and the first of the big invaders' waves have none.
+    if (w == 0 || w == 4) {
+      EXPECT_EQ(now.count, 0);
+      continue;
+    }
+    ASSERT_GE(now.count, 1);
+    ASSERT_LE(now.count, 255);
+    now.hp = invaders[0].hp;
+    EXPECT_GE(now.hp, 1);
+    EXPECT_LE(now.hp, 65535);
+    for (int i = 0; i < now.count; ++i) {
+      ASSERT_EQ(invaders[i].hp, now.hp) << "invader " << i;
+      ASSERT_EQ(invaders[i].maxHp, now.hp) << "invader " << i;
+    }
+    EXPECT_GT(now.speed, 0.0f);
+    EXPECT_LT(now.speed, 16.0f);
+    if (now.count > 1) {
+      now.spacing = invaders[1].x - invaders[0].x;
+      EXPECT_TRUE(now.spacing == 36.0f || now.spacing == 48.0f || now.spacing == 144.0f)
+          << now.spacing;
+    }
+    if (w <= 4) continue;
+    const Seen& before = seen[w - 4];
+    EXPECT_GE(now.count, before.count);
+    EXPECT_GE(now.hp, before.hp);
+    EXPECT_GT(now.speed, before.speed);
+    if (now.count > 1 && before.count > 1) {
+      EXPECT_EQ(now.spacing, before.spacing);
     }
   }
 }

@@ -9,6 +9,11 @@ if [[ $# -ne 2 ]]; then
 fi
 a=$1
 b=$2
+# Run as a test, without the other build to compare with, it says so and skips (77).
+for build in "$a" "$b"; do
+  [[ -x $build/vexmarch-sim && -x $build/vexmarch-soakgen ]] ||
+    { echo "determinism: skipped, $build has no vexmarch-sim and vexmarch-soakgen" >&2; exit 77; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

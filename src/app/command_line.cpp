@@ -88,3 +88,15 @@ switch between the window and full screen.
 )";
   return text.c_str();
 }
+
+DisplayChoice chosenDisplay(const CommandLine& line, const DisplayChoice& remembered) {
+  DisplayChoice choice = remembered;
+  if (line.scale != 0) {
+    choice.scale = line.scale;
+    choice.fullscreen = false;
+  }
+  if (line.fullscreen) choice.fullscreen = true;
+  if (line.classic) choice.classic = true;
+  if (line.noClassic) choice.classic = false;
+  return choice;
+}

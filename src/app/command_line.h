@@ -22,4 +22,8 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
+// The remembered choice, changed by what the command line asks: a scale asks for a
+// window at that scale unless full screen is asked for too; the classic frames stay
+// chosen until --no-classic.
+DisplayChoice chosenDisplay(const CommandLine& line, const DisplayChoice& remembered);
 const char* usageText();

@@ -16,21 +16,6 @@ bool sameChoice(const DisplayChoice& a, const DisplayChoice& b) {
          a.music == b.music;
 }
 
-// The remembered choice, changed by what the command line asks: a scale asks for a
-// window at that scale unless full screen is asked for too; the classic frames stay
-// chosen until --no-classic.
-DisplayChoice chosenDisplay(const CommandLine& line, const DisplayChoice& remembered) {
-  DisplayChoice choice = remembered;
-  if (line.scale != 0) {
-    choice.scale = line.scale;
-    choice.fullscreen = false;
-  }
-  if (line.fullscreen) choice.fullscreen = true;
-  if (line.classic) choice.classic = true;
-  if (line.noClassic) choice.classic = false;
-  return choice;
-}
-
 // An answer on standard output that cannot be written fails, as any other output would.
 int printAnswer(const char* text) {
   if (std::fputs(text, stdout) != EOF && std::fflush(stdout) == 0) return 0;

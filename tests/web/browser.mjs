@@ -1,7 +1,7 @@
 // Serving the page with tools/web.sh and driving the distribution's headless Chromium
 // through the DevTools protocol on a pipe, for the browser journey and measurements.
 import { spawn } from 'node:child_process';
-import { rmSync } from 'node:fs';
+import { cpSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -37,9 +37,18 @@ export async function waitFor(what, seconds, test) {
 // The page served: build-web/page at the site's top, or, with VEXMARCH_SITE, a static
 // site unpacked from a release with the page in its folder VEXMARCH_PAGE_PATH
 // (games/vexmarch/, say), as a player would host it.
-const site = process.env.VEXMARCH_SITE;
+let site = process.env.VEXMARCH_SITE;
 const pagePath = site ? process.env.VEXMARCH_PAGE_PATH || '' : '';
-export const pageFolder = site ? join(site, pagePath) : join(root, 'build-web', 'page');
+export let pageFolder = site ? join(site, pagePath) : join(root, 'build-web', 'page');
+// A journey that changes the page's files plays a copy of the site in OUT_DIR, served
+// as a static site: what was built stays as it was built, however the journey ends.
+export function playACopy(outDir) {
+  const copy = join(outDir, 'site');
+  rmSync(copy, { recursive: true, force: true });
+  cpSync(site || pageFolder, site ? copy : join(copy, pagePath), { recursive: true });
+  site = copy;
+  pageFolder = join(copy, pagePath);
+}
 
 // The page's server: the address comes on the line tools/web.sh prints once it listens.
 let server = null;

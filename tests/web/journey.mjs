@@ -15,14 +15,41 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import {
-  cleanUp, fail, pageFolder, problems, sleep, startBrowser, startServer, stopServer, waitFor,
+  cleanUp, fail, pageFolder, playACopy, problems, sleep, startBrowser, startServer, stopServer, waitFor,
   watchFirstTitleFrame,
 } from './browser.mjs';
 
 const outDir = process.argv[2] || join(tmpdir(), 'vexmarch-web');
 mkdirSync(outDir, { recursive: true });
+// The journey plays a copy of the page: it puts a new build's service worker in place.
+playACopy(outDir);
 
 let shot = 0;
+// The games in the record that the browser's storage holds (-1 when it cannot be read):
+// the page copies the player's folder there a moment after a game ends, and a reload
+// before that would find the game missing.
+function storedGames(evaluate) {
+  return evaluate(`new Promise((resolve) => {
+    const opened = indexedDB.open('/player');
+    opened.onerror = () => resolve(-1);
+    opened.onsuccess = () => {
+      const db = opened.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(0); return; }
+      const entries = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+      const paths = entries.getAllKeys();
+      const values = entries.getAll();
+      values.onerror = () => { db.close(); resolve(-1); };
+      values.onsuccess = () => {
+        db.close();
+        const at = paths.result.findIndex((path) => String(path).endsWith('/best-waves.txt'));
+        const contents = at < 0 ? null : values.result[at].contents;
+        if (!contents) { resolve(0); return; }
+        const lines = new TextDecoder().decode(contents).split('\\n').filter((line) => line);
+        resolve(Math.max(0, lines.length - 1));  // below the header, a game a line
+      };
+    };
+  })`);
+}
 // A tab of its own, in a browser context of its own when one is given, with what the
 // journeys do in it: field pixels, pictures, and clicks and keys at field coordinates.
 async function openTab(cdp, browserContextId = undefined) {
@@ -320,7 +347,7 @@ async function phoneJourney(cdp, address) {
   await tapButton('End');
   await waitFor('the game-over screen on the phone', 5, async () =>
     (await isBlack(0, 40, 640, 100)) && (await isBlack(0, 340, 640, 140)));
-  await sleep(500);  // the record goes to the browser's storage
+  await waitFor('the game in the browser\'s storage', 10, async () => (await storedGames(evaluate)) >= 1);
   await reload('the title after the reload');
   const today = await evaluate(`(() => {
     const d = new Date();
@@ -360,32 +387,28 @@ async function phoneJourney(cdp, address) {
   const builds = await waitFor('the page kept for playing offline', 20, kept);
   if (builds.length !== 1 || !/^vexmarch-[0-9a-f]{16}$/.test(builds[0]))
     fail(`the page is kept in the caches ${JSON.stringify(builds)}`);
-  // A new build (here its service worker with another cache name) waits while the page
+  // A new build (here the copy's service worker with another cache name) waits while the page
   // runs the old build whole from the old build's cache, and the page offers it in a
   // line; taken, the page starts again from the new build alone.
   const worker = join(pageFolder, 'service_worker.js');
   const thisBuild = readFileSync(worker, 'utf8');
   const newBuild = 'vexmarch-0123456789abcdef';
   const offered = () => evaluate(`!document.getElementById('update').hidden`);
-  try {
-    writeFileSync(worker, thisBuild.replace(builds[0], newBuild));
-    await reload('the title with a new build on the server');
-    await waitFor('the offer of the new build', 20, offered);
-    const waiting = await evaluate(`navigator.serviceWorker.getRegistration().then((r) =>
-      !!r.waiting && r.active === navigator.serviceWorker.controller)
-      .then((old) => old && caches.keys())`);
-    if (!waiting || waiting.length !== 2 || !waiting.includes(builds[0]))
-      fail(`while the new build waits the page runs beside the caches ${JSON.stringify(waiting)}`);
-    await picture('phone-new-build-offered');
-    await evaluate('delete window.firstTitleFrameMs');
-    await tapButton('Play it');
-    await waitFor('the title from the new build', 20, () => evaluate('window.firstTitleFrameMs'));
-    await waitFor('the old build\'s cache to go', 20, async () =>
-      JSON.stringify(await kept()) === JSON.stringify([newBuild]));
-    if (await offered()) fail('the new build still offers itself');
-  } finally {
-    writeFileSync(worker, thisBuild);
-  }
+  writeFileSync(worker, thisBuild.replace(builds[0], newBuild));
+  await reload('the title with a new build on the server');
+  await waitFor('the offer of the new build', 20, offered);
+  const waiting = await evaluate(`navigator.serviceWorker.getRegistration().then((r) =>
+    !!r.waiting && r.active === navigator.serviceWorker.controller)
+    .then((old) => old && caches.keys())`);
+  if (!waiting || waiting.length !== 2 || !waiting.includes(builds[0]))
+    fail(`while the new build waits the page runs beside the caches ${JSON.stringify(waiting)}`);
+  await picture('phone-new-build-offered');
+  await evaluate('delete window.firstTitleFrameMs');
+  await tapButton('Play it');
+  await waitFor('the title from the new build', 20, () => evaluate('window.firstTitleFrameMs'));
+  await waitFor('the old build\'s cache to go', 20, async () =>
+    JSON.stringify(await kept()) === JSON.stringify([newBuild]));
+  if (await offered()) fail('the new build still offers itself');
 
   // And it starts with no network at all.
   await page('Network.emulateNetworkConditions', {
@@ -526,7 +549,8 @@ async function poisonedRecordJourney(cdp, address, { what, says, afterGame, entr
     evaluate(`/^Best waves\\n 1\\. /.test(document.getElementById('best-list').textContent)`));
   const after = await said();
   if (!afterGame.test(after)) fail(`with ${what} the page says ${JSON.stringify(after)} after a game`);
-  await sleep(500);  // the record goes to the browser's storage
+  await waitFor(`the game in the browser's storage with ${what}`, 10, async () =>
+    (await storedGames(evaluate)) >= 1);
   await evaluate('delete window.firstTitleFrameMs');
   await page('Page.reload');
   await waitFor(`the title after a reload with ${what}`, 20, () => evaluate('window.firstTitleFrameMs'));
@@ -560,7 +584,8 @@ async function twoTabsJourney(cdp, address) {
     await tab.press('q', 'KeyQ', 81);
     await waitFor(`the game of tab ${i + 1} listed`, 5, () =>
       tab.evaluate(`/^Best waves\\n/.test(document.getElementById('best-list').textContent)`));
-    await sleep(500);  // the record goes to the browser's storage
+    await waitFor(`the game of tab ${i + 1} in the browser's storage`, 10, async () =>
+      (await storedGames(tab.evaluate)) >= i + 1);
   }
   const [first] = tabs;
   await first.page('Page.bringToFront');

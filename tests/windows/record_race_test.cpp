@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "player/best_waves.h"
@@ -40,10 +41,12 @@ class TemporaryFolder {
   std::string path_;
 };
 
-// Starts vexmarch_record_games on the record; its process, or nullptr.
-HANDLE startSaving(const std::string& record, int waves, int count) {
+// Starts vexmarch_record_games on the record, to save once the file `go` is there; its
+// process, or nullptr.
+HANDLE startSaving(const std::string& record, int waves, int count, const std::string& go) {
   std::wstring command = L"\"" + widen(VEXMARCH_RECORD_GAMES) + L"\" \"" + widen(record) + L"\" " +
-                         std::to_wstring(waves) + L" " + std::to_wstring(count);
+                         std::to_wstring(waves) + L" " + std::to_wstring(count) + L" \"" +
+                         widen(go) + L"\"";
   STARTUPINFOW start{};
   start.cb = sizeof start;
   PROCESS_INFORMATION process{};
@@ -55,13 +58,18 @@ HANDLE startSaving(const std::string& record, int waves, int count) {
 }
 
 TEST(WindowsRecord, TwoProcessesSavingTogetherLoseNoGame) {
-  constexpr int kEach = 40;
+  // Few enough that neither waits out the lock's patience behind the other's saves.
+  constexpr int kEach = 10;
   const TemporaryFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string record = folder.path() + "/best-waves.txt";
-  HANDLE savers[2] = {startSaving(record, 1, kEach), startSaving(record, 2, kEach)};
+  const std::string go = folder.path() + "/go";
+  HANDLE savers[2] = {startSaving(record, 1, kEach, go), startSaving(record, 2, kEach, go)};
   ASSERT_NE(savers[0], nullptr);
   ASSERT_NE(savers[1], nullptr);
+  std::FILE* gate = std::fopen(go.c_str(), "w");
+  ASSERT_NE(gate, nullptr);
+  std::fclose(gate);
   // Far beyond what the saves take; a lost lock would show as lost games, not as time.
   constexpr DWORD kPatienceMilliseconds = 300000;
   EXPECT_EQ(WaitForMultipleObjects(2, savers, TRUE, kPatienceMilliseconds), WAIT_OBJECT_0);

@@ -1,6 +1,17 @@
+#!/usr/bin/env bash
 # Runs Windows programs under wine, quietly; sourced by the Windows tests. WINDOWS_BUILD
 # names the cross build; its wine prefix (a Windows user's files) is made once, with a
 # lock, and shared by the tests. No dialog asks for the .NET or HTML runtimes.
+# Run as a command it is the tests' way to wine:
+#   wine.sh run PROGRAM ARG...   runs a program of the cross build in its prefix
+#   wine.sh stop WINDOWS_BUILD   ends every wine process of the build's prefix
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  case ${1:-}/$# in
+    run/[2-9]* | run/[1-9][0-9]*) WINDOWS_BUILD=$(dirname "$2") ;;
+    stop/2) WINDOWS_BUILD=$2 ;;
+    *) echo "usage: $0 run PROGRAM ARG... | stop WINDOWS_BUILD" >&2; exit 2 ;;
+  esac
+fi
 
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -35,3 +46,13 @@ stop_wine() {
 
 # The prefix's roaming application data, where the game keeps the player's files.
 appdata() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"; }
+
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  if [[ $1 == stop ]]; then
+    stop_wine
+    exit 0
+  fi
+  shift
+  prepare_prefix || { echo "wine: no wine prefix could be made in $WINEPREFIX" >&2; exit 1; }
+  exec "$WINE" "$@"
+fi
