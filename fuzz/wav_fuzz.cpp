@@ -18,15 +18,14 @@ SoundSample* openMixer = nullptr;
 
 }  // namespace
 
-// The sound kit looks for the music's scores in the game's folder; the fuzzer has none,
-// so the mixer opens without music, as it does when the scores are missing.
-std::string gamePath(const char* relative) { return std::string("/nonexistent/") + relative; }
 // Nobody turns the music here.
 void showMusicChoice(bool, bool) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The mixer converts to the device's format, so it is opened the game's way, on a
-  // device that needs no sound card.
+  // device that needs no sound card. The sound kit looks for the music's scores in the
+  // game's folder, which beside the fuzzer has none: the mixer opens without music, as
+  // it does when the scores are missing.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   openMixer = createSoundSample();
   // Closed at exit, before the leak check, as the game closes it.

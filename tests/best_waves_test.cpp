@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "ground/ground.h"
-#include "player/user_files.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "player/user_files.h"
+#include "system/system.h"
 
 namespace {
 

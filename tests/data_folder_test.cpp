@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "decoders/loader_file.h"
+#include "system/system.h"
 
 namespace fs = std::filesystem;
 

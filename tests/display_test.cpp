@@ -14,7 +14,7 @@
 
 #include "kit/field_view.h"
 #include "player/display_settings.h"
-#include "player/user_files.h"
+#include "system/system.h"
 
 namespace fs = std::filesystem;
 

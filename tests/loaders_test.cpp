@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -622,7 +623,8 @@ TEST(Loaders, FilesThatCannotBeUsedLeaveOneLineAndEmptyOutput) {
   Image image;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(decodePngFile(missing.c_str(), image));
-  expectOneLineNaming(testing::internal::GetCapturedStderr(), missing, "cannot open the file");
+  expectOneLineNaming(testing::internal::GetCapturedStderr(), missing,
+                      "cannot open: " + std::string(std::strerror(ENOENT)));
 
   testing::internal::CaptureStderr();
   EXPECT_FALSE(decodePngFile(truncatedPng.c_str(), image));
@@ -639,7 +641,8 @@ TEST(Loaders, FilesThatCannotBeUsedLeaveOneLineAndEmptyOutput) {
 
   testing::internal::CaptureStderr();
   EXPECT_FALSE(readWavFile(missing.c_str(), bytes, wave));
-  expectOneLineNaming(testing::internal::GetCapturedStderr(), missing, "cannot open the file");
+  expectOneLineNaming(testing::internal::GetCapturedStderr(), missing,
+                      "cannot open: " + std::string(std::strerror(ENOENT)));
   EXPECT_TRUE(bytes.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "sim/dump.h"
 #include "sim/script.h"
 #include "sim/state_fields.h"
+#include "system/system.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ struct BadScript {
   std::string message;  // the whole message
 };
 
-void PrintTo(const BadScript& c, std::ostream* os) { *os << printable(c.text.substr(0, 60)); }
+void PrintTo(const BadScript& c, std::ostream* os) { *os << printableBytes(c.text.substr(0, 60)); }
 
 class ScriptErrorTest : public testing::TestWithParam<BadScript> {};
 

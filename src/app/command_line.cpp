@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "player/display_settings.h"
-#include "player/user_files.h"
+#include "system/system.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "app/game_status.h"
 #include "player/best_waves.h"
 #include "player/display_settings.h"
-#include "player/user_files.h"
 #include "screens/screens.h"
+#include "system/system.h"
 
 namespace {
 

@@ -30,7 +30,6 @@ SpriteId buildingSprite(BuildingType type);
 
 // Placement and selling.
 void updateBaseInput();
-void snapPlaceX();
 BuildingType buildButtonAt();
 bool isCellFree(float x);
 void placeBuilding(float x, BuildingType type);

@@ -81,6 +81,14 @@ void selectedInput(bool leftClick, bool rightClick) {
   }
 }
 
+// The cell whose 32 pixels hold the mouse x; left of the first cell gives the first,
+// right of the last gives the last.
+void snapPlaceX() {
+  const int m = static_cast<int>(mouseX());
+  const int cell = kFirstCell + kCellStep * ((m - kFirstCell) / kCellStep);
+  game.placeX = static_cast<float>(std::clamp(cell, kFirstCell, kLastCell));
+}
+
 }  // namespace
 
 // Acts on presses only: the button memories are stored on every path, and a new game
@@ -105,14 +113,6 @@ void updateBaseInput() {
   }
   game.prevLeftDown = left;
   game.prevRightDown = right;
-}
-
-// The cell whose 32 pixels hold the mouse x; left of the first cell gives the first,
-// right of the last gives the last.
-void snapPlaceX() {
-  const int m = static_cast<int>(mouseX());
-  const int cell = kFirstCell + kCellStep * ((m - kFirstCell) / kCellStep);
-  game.placeX = static_cast<float>(std::clamp(cell, kFirstCell, kLastCell));
 }
 
 BuildingType buildButtonAt() {

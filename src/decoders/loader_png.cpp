@@ -3,8 +3,8 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "decoders/loader_file.h"
 #include "decoders/loaders.h"
+#include "system/system.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "decoders/loader_file.h"
 #include "decoders/loaders.h"
+#include "system/system.h"
 
 namespace {
 

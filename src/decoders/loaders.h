@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// The one line on standard error for a file that could not be used.
+void reportLoadError(const char* path, const std::string& reason);
+
 struct Image {
   int width = 0;
   int height = 0;

@@ -2,10 +2,7 @@
 #include "fleet/fleet.h"
 #include "fleet/kinds.h"
 
-void drawFleet() {
-  for (const Invader& invader : invaders)
-    if (invader.hp != 0) drawInvader(invader);
-}
+namespace {
 
 // Damage shows red, or blue when frozen, green under acid and cyan under both; an
 // unhurt invader is drawn untinted in every state.
@@ -17,4 +14,11 @@ void drawInvader(const Invader& invader) {
   bool frozen = invader.frozenFrames != 0;
   drawSpriteTinted(static_cast<SpriteId>(picture), invader.x, invader.y,
                    {acid || frozen ? ratio : 1.0f, acid ? 1.0f : ratio, frozen ? 1.0f : ratio, 1.0f});
+}
+
+}  // namespace
+
+void drawFleet() {
+  for (const Invader& invader : invaders)
+    if (invader.hp != 0) drawInvader(invader);
 }

@@ -30,19 +30,14 @@ void setUpWave(uint8_t count, int32_t hitPoints, float speed, float spacing);
 bool isFleetEmpty();
 void updateFleet();
 void moveInvader(Invader& invader);
-void turnFleet(float dx, float dy);
-void invaderLanded();
-bool useBunker();
 void speedUpOnKill();
 void drawFleet();
-void drawInvader(const Invader& invader);
 
 // Hit tests and area damage; slots are scanned in index order, lowest wins.
 void damageInvader(int slot, uint16_t amount);
 bool hitInvaderAt(float x, float y, uint8_t damage);
 bool freezeInvaderAt(float x, float y, uint8_t damage, int frames);
 bool acidInvaderAt(float x, float y, uint8_t damage, uint8_t frames, float radius);
-void splashAcid(float x, float y, float radius, uint16_t frames);
 void blastInvaders(float x, float y, float radius, uint16_t damage);
 bool steerMissile(float x, float y, float& vx, float& vy);
 uint16_t findColumnTarget(float centreX, float halfWidth);  // slot + 1, 0 = none

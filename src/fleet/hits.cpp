@@ -37,6 +37,11 @@ int slotAt(float px, float py, bool skipFrozen) {
   return -1;
 }
 
+void splashAcid(float x, float y, float radius, uint16_t frames) {
+  for (Invader& invader : invaders)
+    if (isLive(invader) && centreWithin(invader, x, y, radius)) invader.acidFrames = frames;
+}
+
 }  // namespace
 
 // Acid doubles first and Pierce multiplies after, each kept in 16 bits, so a huge
@@ -77,11 +82,6 @@ bool acidInvaderAt(float x, float y, uint8_t damage, uint8_t frames, float radiu
   invaders[slot].acidFrames = frames;
   splashAcid(x, y, radius, frames);
   return true;
-}
-
-void splashAcid(float x, float y, float radius, uint16_t frames) {
-  for (Invader& invader : invaders)
-    if (isLive(invader) && centreWithin(invader, x, y, radius)) invader.acidFrames = frames;
 }
 
 // Gravity pulls a survivor's left edge half way to the blast and lifts its top edge

@@ -31,11 +31,47 @@ uint8_t animationStep(float factor) {
   return static_cast<uint8_t>(std::min(std::fabs(std::trunc(game.fleetDx * factor)), kMaxAnimStep));
 }
 
+bool useBunker() {
+  for (Building& building : buildings) {
+    if (building.type != BuildingType::Mine) continue;
+    for (UpgradeId& entry : building.upgrades) {
+      if (entry == UpgradeId::Bunker) {
+        entry = UpgradeId::Free;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void invaderLanded() {
+  if (useBunker()) {
+    playSound(SoundId::Save);
+    return;
+  }
+  if (game.lives > 0) --game.lives;
+  playSound(SoundId::Land);
+}
+
 void landInvader(Invader& invader) {
   invader.hp = 0;
   const KindRules& rules = waveRules();
   if (rules.landsOnOddDraw && drawRandom() % 2 == 0) return;
   for (int i = 0; i < rules.landings; ++i) invaderLanded();
+}
+
+// A turn drops the fleet 32 pixels over N - 1 frames; N shrinks with the wave and a
+// Fast wave descends in about half the frames.
+void turnFleet(float dx, float dy) {
+  game.nextFleetDx = dx;
+  game.nextFleetDy = dy;
+  if (!(dy > 0.0f)) return;
+  int shortening = game.wave / kWavesPerShorterDescent;
+  int frames = kLongestDescentFrames - shortening;
+  if (shortening > kLongestDescentFrames - kShortestDescentFrames) frames = kShortestDescentFrames;
+  if (waveRules().kind == InvaderKind::Fast && frames > kFastHalvesAbove) frames /= 2;
+  game.descentFrames = frames;
+  game.nextFleetDy = kTurnDrop / static_cast<float>(frames - 1);
 }
 
 }  // namespace
@@ -98,20 +134,6 @@ void moveInvader(Invader& invader) {
   if (invader.y > kLandingLine) landInvader(invader);
 }
 
-// A turn drops the fleet 32 pixels over N - 1 frames; N shrinks with the wave and a
-// Fast wave descends in about half the frames.
-void turnFleet(float dx, float dy) {
-  game.nextFleetDx = dx;
-  game.nextFleetDy = dy;
-  if (!(dy > 0.0f)) return;
-  int shortening = game.wave / kWavesPerShorterDescent;
-  int frames = kLongestDescentFrames - shortening;
-  if (shortening > kLongestDescentFrames - kShortestDescentFrames) frames = kShortestDescentFrames;
-  if (waveRules().kind == InvaderKind::Fast && frames > kFastHalvesAbove) frames /= 2;
-  game.descentFrames = frames;
-  game.nextFleetDy = kTurnDrop / static_cast<float>(frames - 1);
-}
-
 // Only a rightward step is capped; a leftward one grows until the next turn. Inside
 // the march this also overrides a turn ordered earlier in the same pass, so the
 // fleet keeps its direction while the descent stays ordered.
@@ -120,26 +142,4 @@ void speedUpOnKill() {
   if (game.fleetDx > kRightwardSpeedLimit) game.fleetDx = kRightwardSpeedLimit;
   game.nextFleetDx = game.fleetDx;
   playSound(SoundId::Boom);
-}
-
-void invaderLanded() {
-  if (useBunker()) {
-    playSound(SoundId::Save);
-    return;
-  }
-  if (game.lives > 0) --game.lives;
-  playSound(SoundId::Land);
-}
-
-bool useBunker() {
-  for (Building& building : buildings) {
-    if (building.type != BuildingType::Mine) continue;
-    for (UpgradeId& entry : building.upgrades) {
-      if (entry == UpgradeId::Bunker) {
-        entry = UpgradeId::Free;
-        return true;
-      }
-    }
-  }
-  return false;
 }

@@ -3,17 +3,13 @@
 // and input comes from headless::set*.
 #include "headless/headless.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
-#include "decoders/loader_file.h"
 #include "decoders/loaders.h"
 #include "kit/platform.h"
+#include "system/system.h"
 
 struct GameWindow {
   int cap = 0;
@@ -74,18 +70,6 @@ Input input;
 
 GameWindow theWindow;
 
-const std::string& gameDataFolder() {
-  static const std::string folder = [] {
-#ifdef __EMSCRIPTEN__
-    // Under node the program is the script, and /proc/self/exe would name node itself.
-    return dataFolder(emscripten_run_script_string("__dirname"));
-#else
-    return dataFolder(programFolder());
-#endif
-  }();
-  return folder;
-}
-
 DisplayChoice shownAs;
 
 const char* nameOf(const Picture* picture) {
@@ -131,17 +115,12 @@ bool quitRequested(GameWindow*) {
 
 void destroyGameWindow(GameWindow*) {}
 
-// Only the game's own name changes separators: the folder may hold any byte.
-std::string gamePath(const char* relative) {
-  std::string name = relative;
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return gameDataFolder() + name;
-}
-
 void openDocument(const char* path, bool) {
   std::string opened = path;
-  const std::string& folder = gameDataFolder();
+  const std::string& folder = gameFolder();
   if (opened.starts_with(folder)) opened.erase(0, folder.size());
+  // Named with "/" on every system, as the runner's lines are the same everywhere.
+  std::replace(opened.begin(), opened.end(), '\\', '/');
   record().opened.push_back(opened);
 }
 

@@ -1,18 +1,15 @@
-// What the SDL kit asks of the system it runs on, beside gamePath and openDocument: its
-// waits and the frame's way to the screen. sdl/system.cpp gives a desktop's forms,
-// web/system.cpp a browser page's. For the SDL kit only; the game never calls these.
+// What the SDL kit asks of the system it runs on beyond system/system.h: its wait for an
+// event and the frame's way to the screen. sdl/desktop.cpp gives a desktop's forms,
+// web/page_kit.cpp a browser page's. For the SDL kit only; the game never calls these.
 #pragma once
-
-#include <cstdint>
 
 struct SDL_Renderer;
 struct SDL_Window;
 union SDL_Event;
 
-// The waits of the frame cap and of an inactive game. A page's game gets its turn back
-// from the browser only inside these (its loops never return to it), so there the canvas
-// shows and events arrive during them, even during a pause of 0 ms.
-void pauseFor(uint32_t ms);
+// The wait of an inactive game. A page's game gets its turn back from the browser only
+// inside this and system.h's pauseFor (its loops never return to it), so there the
+// canvas shows and events arrive during them, even during a pause of 0 ms.
 bool waitForEvent(SDL_Event* event);
 
 // Clears the render target in the draw colour, and shows what the renderer drew in the

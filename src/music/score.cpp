@@ -213,6 +213,9 @@ void cutDc(std::vector<double>& mix, int rate, bool loop) {
   }
 }
 
+// The piece's length in seconds without the tails of a piece played once.
+double scoreSeconds(const Score& score) { return score.beats * 60.0 / score.tempo; }
+
 }  // namespace
 
 bool readScore(const std::string& text, Score& score, std::string& error) {
@@ -238,8 +241,6 @@ bool readScore(const std::string& text, Score& score, std::string& error) {
   }
   return true;
 }
-
-double scoreSeconds(const Score& score) { return score.beats * 60.0 / score.tempo; }
 
 bool renderScore(const Score& score, int rate, std::vector<float>& samples, std::string& error) {
   std::vector<double> mix(static_cast<size_t>(std::lround(scoreSeconds(score) * rate)), 0.0);

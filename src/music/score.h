@@ -75,6 +75,3 @@ bool readScore(const std::string& text, Score& score, std::string& error);
 // The score as samples from -1 to 1 at the rate, at its level. False with the reason when
 // the level would take a peak past -1 dBFS.
 bool renderScore(const Score& score, int rate, std::vector<float>& samples, std::string& error);
-
-// The piece's length in seconds without the tails of a piece played once.
-double scoreSeconds(const Score& score);

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <string_view>
 
-#include "player/user_files.h"
+#include "system/system.h"
 
 namespace {
 

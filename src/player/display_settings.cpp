@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "player/user_files.h"
+#include "system/system.h"
 
 namespace {
 
@@ -28,8 +28,9 @@ bool parseSetting(std::string_view key, std::string_view value, DisplayChoice& c
   return true;
 }
 
-}  // namespace
-
+// The file's text: "scale=N", "fullscreen=yes|no", "classic=yes|no" and "music=yes|no"
+// lines, blank lines and "#" comments. A key may be left out (it keeps its default);
+// anything else is garbled.
 bool parseDisplaySettings(const std::string& text, DisplayChoice& choice, std::string& reason) {
   DisplayChoice read;
   std::string_view rest = text;
@@ -49,6 +50,8 @@ bool parseDisplaySettings(const std::string& text, DisplayChoice& choice, std::s
   choice = read;
   return true;
 }
+
+}  // namespace
 
 std::string formatDisplaySettings(const DisplayChoice& choice) {
   return "# Vexmarch's display, as the player last left it\nscale=" +

@@ -22,10 +22,6 @@ inline bool parseDisplayScale(std::string_view text, int& scale) {
   return true;
 }
 
-// The file's text: "scale=N", "fullscreen=yes|no", "classic=yes|no" and "music=yes|no"
-// lines, blank lines and "#" comments. A key may be left out (it keeps its default);
-// anything else is garbled.
-bool parseDisplaySettings(const std::string& text, DisplayChoice& choice, std::string& reason);
 std::string formatDisplaySettings(const DisplayChoice& choice);
 
 // Empty when neither XDG_CONFIG_HOME nor HOME gives a folder.

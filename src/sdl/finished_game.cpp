@@ -8,8 +8,8 @@
 
 #include "kit/platform.h"
 #include "player/best_waves.h"
-#include "player/user_files.h"
 #include "sdl/window.h"
+#include "system/system.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "kit/recording.h"
-#include "player/user_files.h"
 #include "sdl/window.h"
+#include "system/system.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <mutex>
 #include <vector>
 
-#include "decoders/loader_file.h"
 #include "decoders/loaders.h"
 #include "kit/platform.h"
 #include "kit/sdl_system.h"
 #include "mixer/mixer.h"
 #include "music/score.h"
 #include "sdl/sound.h"
+#include "system/system.h"
 
 // Each sample plays only on its own reserved voices, so replaying it cuts off its oldest
 // voice while other samples sound on.

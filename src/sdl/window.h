@@ -10,6 +10,7 @@
 #include "kit/field_view.h"
 #include "kit/keys.h"
 #include "kit/sdl_system.h"
+#include "system/system.h"
 
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
@@ -42,11 +43,6 @@ void keepDrawCalls();       // once the window is open: the lists' room, taken b
 bool frameLikeLastShown();  // the calls since beginFrame are those of the frame drawn last
 void drawKeptCalls();       // draws them: presentFrame before showing, a test before reading
 void startKeptFrame();     // beginFrame: a new frame's list, cleared first
-
-// False, after one line on standard error naming the places looked in, when no folder
-// holds the game's pictures, sounds and guide: the window then stays closed, as it would
-// only show black. The desktop's system.cpp finds the data; a page carries its own.
-bool gameDataFound();
 
 // The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
 // the window's channel order) hold for the pictures loaded while they are on, as they

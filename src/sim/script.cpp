@@ -11,6 +11,7 @@
 #include "ground/ground.h"
 #include "sim/decimal.h"
 #include "sim/state_fields.h"
+#include "system/system.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ bool parseFloat(std::string_view word, float& value) {
 
 std::string quoted(std::string_view word) {
   std::string out(1, '\'');
-  out += printable(word);
+  out += printableBytes(word);
   out += '\'';
   return out;
 }
@@ -207,22 +208,6 @@ void pack(Script& script, const Command& c) {
 }
 
 }  // namespace
-
-std::string printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 0xf];
-  }
-  return out;
-}
 
 bool parseScriptLine(std::string_view line, int number, Script& script, std::string& error) {
   std::string problem;

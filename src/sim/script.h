@@ -44,5 +44,3 @@ bool nextCommand(const Script& script, size_t& at, Command& command);
 // Writes a checked `set` into the game state.
 void applySet(const Command& command);
 
-// The text with every byte that is not printable ASCII written as \xHH.
-std::string printable(std::string_view text);

@@ -123,18 +123,6 @@ bool act(Building& b) {
   return false;
 }
 
-}  // namespace
-
-void clearBuildings() {
-  for (Building& b : buildings) b.type = BuildingType::None;
-}
-
-void tickBuildings() {
-  for (Building& b : buildings) {
-    if (b.type != BuildingType::None) tickBuilding(b);
-  }
-}
-
 // The boost counts down after the action, so its last frame still adds to a shot.
 void tickBuilding(Building& building) {
   if (building.cooldown != 0) {
@@ -146,6 +134,18 @@ void tickBuilding(Building& building) {
     --building.boostFrames;
   } else {
     building.boost = 0;
+  }
+}
+
+}  // namespace
+
+void clearBuildings() {
+  for (Building& b : buildings) b.type = BuildingType::None;
+}
+
+void tickBuildings() {
+  for (Building& b : buildings) {
+    if (b.type != BuildingType::None) tickBuilding(b);
   }
 }
 

@@ -35,7 +35,6 @@ void drawProjectiles();
 // Fire cycle.
 void clearBuildings();
 void tickBuildings();
-void tickBuilding(Building& building);
 void fireBuilding(Building& building, uint16_t target);
 void boostNeighbours(float centreX, float reach, uint16_t frames, uint8_t amount);
 float beamEndX(float x0, float y0, float tx, float ty);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "player/best_waves.h"
-#include "windows/wide.h"
+#include "system/wide.h"
 #include "gtest/gtest.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "windows/wide.h"
+#include "system/wide.h"
 #include "test_support.h"
 
 namespace sim {

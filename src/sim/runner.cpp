@@ -11,10 +11,10 @@
 #include "fleet/fleet.h"
 #include "headless/headless.h"
 #include "kit/recording.h"
-#include "player/user_files.h"
 #include "screens/screens.h"
 #include "sim/dump.h"
 #include "sim/script.h"
+#include "system/system.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ bool readScript(std::FILE* in, const std::string& name) {
     }
   }
   if (std::ferror(in)) {
-    std::fprintf(stderr, "vexmarch-sim: cannot read %s: %s\n", printable(name).c_str(),
+    std::fprintf(stderr, "vexmarch-sim: cannot read %s: %s\n", printableBytes(name).c_str(),
                  std::strerror(errno));
     return false;
   }
@@ -132,7 +132,7 @@ bool readScript(std::FILE* in, const std::string& name) {
   if (!line.empty()) recording.see(line, number);
   if (recording.cutShort())
     std::fprintf(stderr, "vexmarch-sim: %s: the recording was cut short; it replays as far as "
-                 "it got\n", printable(name).c_str());
+                 "it got\n", printableBytes(name).c_str());
   return true;
 }
 
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   const std::string path = argv[1];
   std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
   if (!in) {
-    std::fprintf(stderr, "vexmarch-sim: cannot read %s: %s\n", printable(path).c_str(),
+    std::fprintf(stderr, "vexmarch-sim: cannot read %s: %s\n", printableBytes(path).c_str(),
                  std::strerror(errno));
     return kFailed;
   }

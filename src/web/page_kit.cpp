@@ -1,13 +1,11 @@
-// The paths, documents, waits and frame copies of the game in a browser page, in place of
-// sdl/system.cpp: the data folders lie at the root of the page's file system, a document
-// opens in a new tab at its address beside the page, and the frame goes straight from the
-// software renderer's surface into the canvas. The record of best waves lies in the folder
+// The SDL kit's forms in a browser page, in place of sdl/desktop.cpp: the page's buttons,
+// the wait for an event, and the frame straight from the software renderer's surface
+// into the canvas. The record of best waves lies in the folder
 // the page keeps in the browser's storage; the page lists it.
 #include <SDL.h>
 #include <emscripten.h>
 #include <wasm_simd128.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "kit/sdl_system.h"
 #include "player/best_waves.h"
 #include "player/display_settings.h"
+#include "system/system.h"
 
 namespace {
 
@@ -70,12 +69,6 @@ void bestWavesToBeWritten() { takeStoredRecord(); }
 // the record again, then lists it.
 void bestWavesWritten() { showBestWaves(true); }
 
-std::string gamePath(const char* relative) {
-  std::string path = relative;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return "/" + path;
-}
-
 // The page's Pause and Sound buttons say what they would change, and the ones that do
 // nothing outside play say so too; the page hears only of changes.
 void showPlayState(PlayState state, bool soundOn) {
@@ -103,13 +96,7 @@ bool touchButtons = false;
 extern "C" EMSCRIPTEN_KEEPALIVE void vexmarch_touch_buttons_shown() { touchButtons = true; }
 bool keyButtonsShown() { return touchButtons; }
 
-// A tab of the browser's own choosing; the game's files are served beside the page.
-void openDocument(const char* path, bool) {
-  const char* address = path[0] == '/' ? path + 1 : path;
-  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address);
-}
-
-void pauseFor(uint32_t ms) { emscripten_sleep(ms); }
+void openDocument(const char* path, bool maximised) { showDocument(path, maximised); }
 
 bool waitForEvent(SDL_Event* event) {
   while (SDL_PollEvent(event) == 0) emscripten_sleep(kInactivePollMs);

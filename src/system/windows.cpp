@@ -1,17 +1,20 @@
-// The Windows forms of the file work in user_files.h: wide-character calls on UTF-8
-// paths, so that folders with letters beyond ASCII work; every file in binary; the
-// player's folder under the roaming application data.
+// The Windows forms of system.h: wide-character calls on UTF-8 paths, so that folders
+// with letters beyond ASCII work; every file in binary; the player's folder under the
+// roaming application data; the game's data beside vexmarch.exe.
 #include <windows.h>
 #include <knownfolders.h>
+#include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 
-#include "player/user_files.h"
-#include "windows/wide.h"
+#include "system/system.h"
+#include "system/wide.h"
 
 namespace {
 
@@ -19,8 +22,8 @@ namespace {
 constexpr wchar_t kTemporaryMark[] = L".new-";
 constexpr size_t kTemporaryLetters = 6;
 constexpr int kTemporaryTries = 100;
-constexpr int kLockPollMilliseconds = 10;
 constexpr int kAsideNames = 100;
+constexpr uint32_t kDocumentHandOverMs = 100;
 
 std::string systemReason(const std::string& what, DWORD code = GetLastError()) {
   return what + ": " + systemMessage(code);
@@ -158,14 +161,13 @@ bool makeFolders(const std::string& folder, std::string& reason) {
   return true;
 }
 
-bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text,
-                   ReadProblem& problem, std::string& reason) {
-  text.clear();
-  problem = ReadProblem::None;
-  const HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+// Read only when on a disk: a pipe or a device in its place would never end.
+bool openToRead(const std::string& path, SystemFile& file, std::uint64_t& size,
+                ReadProblem& problem, std::string& reason) {
+  const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
     problem = missing ? ReadProblem::Missing : ReadProblem::Other;
@@ -173,39 +175,29 @@ bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text,
     reason = isFolder(path) ? "not a regular file" : systemReason("cannot open", code);
     return false;
   }
-  LARGE_INTEGER size{};
-  bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size);
-  if (!ok) reason = "not a regular file";
-  if (ok && static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
-    ok = false;
-    reason = "file too large";
-    problem = ReadProblem::TooLarge;
+  LARGE_INTEGER length{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
+    CloseHandle(handle);
+    problem = ReadProblem::Other;
+    reason = "not a regular file";
+    return false;
   }
-  // One byte of room past the size, to see a file that grew while it was read.
-  if (ok) text.resize(static_cast<size_t>(size.QuadPart) + 1);
-  size_t used = 0;
-  while (ok) {
-    if (used == text.size()) text.resize(std::min(maxBytes + 1, used + 65536));
-    DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(text.size() - used, 1u << 30));
-    if (!ReadFile(file, text.data() + used, want, &got, nullptr)) {
-      ok = false;
-      reason = systemReason("cannot read");
-    } else if (got == 0) {
-      break;
-    } else {
-      used += got;
-      if (used > maxBytes) {
-        ok = false;
-        reason = "file too large";
-        problem = ReadProblem::TooLarge;
-      }
-    }
-  }
-  CloseHandle(file);
-  if (!ok && problem == ReadProblem::None) problem = ReadProblem::Other;
-  text.resize(ok ? used : 0);
-  return ok;
+  file.handle = valueOf(handle);
+  size = static_cast<std::uint64_t>(length.QuadPart);
+  return true;
+}
+
+long long readFromFile(SystemFile& file, char* bytes, size_t size, std::string& reason) {
+  DWORD got = 0;
+  const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+  if (ReadFile(handleOf(file.handle), bytes, want, &got, nullptr)) return got;
+  reason = systemReason("cannot read");
+  return -1;
+}
+
+void closeFile(SystemFile& file) {
+  if (file.handle != -1) CloseHandle(handleOf(file.handle));
+  file.handle = -1;
 }
 
 bool fileIsReadOnly(const std::string& path) {
@@ -264,39 +256,32 @@ bool keepAside(const std::string& path, std::string& aside, std::string& reason)
   return false;
 }
 
-// A byte range lock on the lock file; Windows lets it go when the handle closes, also
-// when the game is killed.
-LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& lock,
-                    std::string& reason) {
-  const std::string lockPath = path + ".lock";
+bool openLockFile(const std::string& lockPath, bool writable, FileLock& lock,
+                  std::string& reason) {
   constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE file = CreateFileW(widen(lockPath).c_str(), GENERIC_READ | GENERIC_WRITE, kShared,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(widen(lockPath).c_str(), writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                  kShared, nullptr, writable ? OPEN_ALWAYS : OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     reason = systemReason("cannot open the lock " + lockPath);
-    // A read-only lock file locks as well: the range lock needs no writing.
-    file = CreateFileW(widen(lockPath).c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LockResult::Failed;
+    return false;
   }
-  for (int waited = 0;; waited += kLockPollMilliseconds) {
-    OVERLAPPED whole{};
-    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
-      lock.handle = valueOf(file);
-      return LockResult::Locked;
-    }
-    const DWORD code = GetLastError();
-    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
-      reason = systemReason("cannot lock " + lockPath, code);
-      CloseHandle(file);
-      return LockResult::Failed;
-    }
-    if (waited >= waitMilliseconds) break;
-    Sleep(kLockPollMilliseconds);
-  }
-  CloseHandle(file);
-  reason = "another game holds " + lockPath;
-  return LockResult::Busy;
+  lock.handle = valueOf(file);
+  return true;
+}
+
+// A byte range lock on the lock file; Windows lets it go when the handle closes, also
+// when the game is killed.
+LockResult tryLockFile(FileLock& lock, const std::string& lockPath, std::string& reason) {
+  OVERLAPPED whole{};
+  if (LockFileEx(handleOf(lock.handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                 0, &whole))
+    return LockResult::Locked;
+  const DWORD code = GetLastError();
+  if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return LockResult::Busy;
+  reason = systemReason("cannot lock " + lockPath, code);
+  return LockResult::Failed;
 }
 
 // Unlocked at once: a closed handle's lock goes only when the system gets to it.
@@ -369,3 +354,50 @@ bool writeWholeLine(std::string_view line, std::string& reason) {
     reason += ", its last line cut";
   return false;
 }
+
+// GetModuleFileNameW says how long a path it needs only by filling the buffer: the buffer
+// grows until the whole path fits.
+std::string programFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return ".";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? "." : narrow(path.substr(0, separator + 1));
+}
+
+std::string besideFolder(const std::string& programFolder) {
+  const bool ended = !programFolder.empty() && isSeparator(programFolder.back());
+  return ended ? programFolder : programFolder + "\\";
+}
+
+std::string installedFolder(const std::string& programFolder) {
+  return besideFolder(programFolder) + "..\\share\\vexmarch\\";
+}
+
+bool hasPictures(const std::string& folder) { return isFolder(folder + "pix"); }
+
+// The path itself goes to the shell, which opens an HTML file in the default browser:
+// no file URL to spell, whatever letters the folder has. The shell may start COM
+// servers, so its thread has COM of its own.
+void showDocument(const char* path, bool maximised) {
+  std::thread([wide = widen(path), path = std::string(path), maximised] {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr,
+                                           maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    // ShellExecuteW reports success as a value above 32.
+    if (reinterpret_cast<INT_PTR>(result) <= 32)
+      std::fprintf(stderr, "vexmarch: cannot open %s: %s\n", path.c_str(),
+                   systemMessage(GetLastError()).c_str());
+    if (SUCCEEDED(com)) CoUninitialize();
+  }).detach();
+  pauseFor(kDocumentHandOverMs);
+}
+
+void pauseFor(uint32_t ms) { Sleep(ms); }

@@ -1,4 +1,5 @@
-// The POSIX forms of the file work in user_files.h.
+// The POSIX forms of the files and folders in system.h, for Linux and for a browser
+// page, whose file system behaves as one.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,14 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "player/user_files.h"
+#include "system/system.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ namespace {
 constexpr char kTemporaryMark[] = ".new-";
 constexpr size_t kTemporaryLetters = 6;
 constexpr int kLinkHops = 40;  // as the kernel's own limit on a chain of symlinks
-constexpr int kLockPollMilliseconds = 10;
 constexpr int kPipePollMilliseconds = 2;
 constexpr size_t kLinesInPipe = 4;
 constexpr size_t kMaxPipeBytes = 1 << 28;  // past any line, within the pipe size's int
@@ -183,11 +182,9 @@ bool makeFolders(const std::string& folder, std::string& reason) {
   return true;
 }
 
-bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text,
-                   ReadProblem& problem, std::string& reason) {
-  text.clear();
-  problem = ReadProblem::None;
-  // Non-blocking, so that a FIFO in its place cannot stall the game.
+// Non-blocking, so that a FIFO in its place cannot stall the game.
+bool openToRead(const std::string& path, SystemFile& file, std::uint64_t& size,
+                ReadProblem& problem, std::string& reason) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     problem = errno == ENOENT ? ReadProblem::Missing : ReadProblem::Other;
@@ -195,37 +192,31 @@ bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text,
     return false;
   }
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (!ok) reason = "not a regular file";
-  if (ok && static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    ok = false;
-    reason = "file too large";
-    problem = ReadProblem::TooLarge;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    problem = ReadProblem::Other;
+    reason = "not a regular file";
+    return false;
   }
-  // One byte of room past the size, to see a file that grew while it was read.
-  if (ok) text.resize(static_cast<size_t>(info.st_size) + 1);
-  size_t used = 0;
-  while (ok) {
-    if (used == text.size()) text.resize(std::min(maxBytes + 1, used + 65536));
-    const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
+  file.handle = fd;
+  size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+long long readFromFile(SystemFile& file, char* bytes, size_t size, std::string& reason) {
+  for (;;) {
+    const ssize_t got = ::read(fdOf(file.handle), bytes, size);
+    if (got >= 0) return got;
+    if (errno != EINTR) {
       reason = systemReason("cannot read");
-    } else {
-      used += static_cast<size_t>(got);
-      if (used > maxBytes) {
-        ok = false;
-        reason = "file too large";
-        problem = ReadProblem::TooLarge;
-      }
+      return -1;
     }
   }
-  ::close(fd);
-  if (!ok && problem == ReadProblem::None) problem = ReadProblem::Other;
-  text.resize(ok ? used : 0);
-  return ok;
+}
+
+void closeFile(SystemFile& file) {
+  if (file.handle >= 0) ::close(fdOf(file.handle));
+  file.handle = -1;
 }
 
 bool fileIsReadOnly(const std::string& path) {
@@ -304,34 +295,25 @@ bool keepAside(const std::string& path, std::string& aside, std::string& reason)
   return false;
 }
 
-LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& lock,
-                    std::string& reason) {
-  const std::string lockPath = path + ".lock";
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+// A folder in the lock file's place opens to read, and locks as well. Non-blocking, so
+// that a FIFO there cannot stall the game.
+bool openLockFile(const std::string& lockPath, bool writable, FileLock& lock,
+                  std::string& reason) {
+  const int fd = writable ? ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)
+                          : ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     reason = systemReason("cannot open the lock " + lockPath);
-    // The lock needs no writing: a lock file made read-only, or a folder in its place,
-    // locks as well. Non-blocking, so that a FIFO there cannot stall the game.
-    fd = ::open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return LockResult::Failed;
+    return false;
   }
-  for (int waited = 0;; waited += kLockPollMilliseconds) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      lock.handle = fd;
-      return LockResult::Locked;
-    }
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      reason = systemReason("cannot lock " + lockPath);
-      ::close(fd);
-      return LockResult::Failed;
-    }
-    if (waited >= waitMilliseconds) break;
-    const timespec pause{.tv_sec = 0, .tv_nsec = kLockPollMilliseconds * 1000000L};
-    ::nanosleep(&pause, nullptr);
-  }
-  ::close(fd);
-  reason = "another game holds " + lockPath;
-  return LockResult::Busy;
+  lock.handle = fd;
+  return true;
+}
+
+LockResult tryLockFile(FileLock& lock, const std::string& lockPath, std::string& reason) {
+  if (::flock(fdOf(lock.handle), LOCK_EX | LOCK_NB) == 0) return LockResult::Locked;
+  if (errno == EWOULDBLOCK || errno == EINTR) return LockResult::Busy;
+  reason = systemReason("cannot lock " + lockPath);
+  return LockResult::Failed;
 }
 
 void unlockFile(FileLock& lock) {
@@ -414,4 +396,17 @@ bool writeWholeLine(std::string_view line, std::string& reason) {
   }
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   return ok;
+}
+
+std::string besideFolder(const std::string& programFolder) {
+  return programFolder.ends_with('/') ? programFolder : programFolder + "/";
+}
+
+std::string installedFolder(const std::string& programFolder) {
+  return besideFolder(programFolder) + "../share/vexmarch/";
+}
+
+bool hasPictures(const std::string& folder) {
+  struct stat info {};
+  return ::stat((folder + "pix").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

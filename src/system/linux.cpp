@@ -1,37 +1,21 @@
-#include <SDL.h>
+// The Linux forms of system.h beside the files of posix.cpp: the program's folder, the
+// desktop's opener for documents, and the waits.
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
-#include "decoders/loader_file.h"
-#include "kit/platform.h"
-#include "kit/sdl_system.h"
-#include "sdl/window.h"
+#include "system/system.h"
 
 namespace {
 
-constexpr Uint32 kDocumentHandOverMs = 100;
-
-const std::string& executableFolder() {
-  static const std::string folder = [] {
-    char* base = SDL_GetBasePath();
-    std::string path = base ? base : "./";
-    SDL_free(base);
-    return path;
-  }();
-  return folder;
-}
-
-const std::string& gameDataFolder() {
-  static const std::string folder = dataFolder(executableFolder());
-  return folder;
-}
+constexpr uint32_t kDocumentHandOverMs = 100;
 
 // A file URL keeps letters, digits, "-._~" and "/" and escapes every other byte.
 std::string fileUrl(const std::string& path) {
@@ -50,23 +34,29 @@ std::string fileUrl(const std::string& path) {
 
 }  // namespace
 
-bool gameDataFound() {
-  const std::string report = missingDataReport(executableFolder());
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  return report.empty();
-}
-
-std::string gamePath(const char* relative) {
-  std::string path = relative;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return gameDataFolder() + path;
+// readlink says how long a path it needs only by filling the buffer: the buffer grows
+// until the whole path fits.
+std::string programFolder() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (got < 0) return ".";
+    if (static_cast<size_t>(got) < path.size()) {
+      path.resize(static_cast<size_t>(got));
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 // The system decides how the document's window opens, maximised or not. Its opener,
 // xdg-open, runs without a shell and is waited for on a thread of its own, as it may
 // wait for the browser. Without an opener, or when it fails, one line names the file, so
 // that the player can open it by hand.
-void openDocument(const char* path, bool) {
+void showDocument(const char* path, bool) {
   std::thread([file = std::string(path)] {
     std::string url = fileUrl(file);
     char name[] = "xdg-open";
@@ -85,26 +75,13 @@ void openDocument(const char* path, bool) {
       std::fprintf(stderr, "vexmarch: %s could not show the document; it is %s\n", name,
                    file.c_str());
   }).detach();
-  SDL_Delay(kDocumentHandOverMs);
+  pauseFor(kDocumentHandOverMs);
 }
 
-// The record's lock file keeps games finishing together apart, and replaceFile has
-// already flushed the record to disk.
-void bestWavesToBeWritten() {}
-void bestWavesWritten() {}
-
-// The keys are the only controls.
-void showPlayState(PlayState, bool) {}
-
-// The entry point remembers the display choice, music and all, as the game ends.
-void showMusicChoice(bool, bool) {}
-
-bool keyButtonsShown() { return false; }
-
-void pauseFor(uint32_t ms) { SDL_Delay(ms); }
-
-bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }
-
-void clearRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderClear(renderer); }
-
-void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(renderer); }
+// A signal that arrives meanwhile does not cut the wait short.
+void pauseFor(uint32_t ms) {
+  timespec left{.tv_sec = static_cast<time_t>(ms / 1000),
+                .tv_nsec = static_cast<long>(ms % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}

@@ -1,13 +1,48 @@
-// The file work behind the player's own files (the record of finished games, the
-// remembered display, the input recording) and the runner's output: plain functions with
-// one form per system, user_files_posix.cpp and user_files_windows.cpp side by side. No
-// SDL, so the tests can use them.
+// The system the game runs on, behind one header: the game's and the player's files and
+// folders, the program's folder, documents and waits. Each function has one form per
+// system, side by side in this folder: posix.cpp (the files of Linux and of a browser
+// page), linux.cpp and browser.cpp (the rest of each), windows.cpp; common.cpp holds what
+// is the same on every system. No SDL, so the tests and the runner can use all of it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// The folder of the running program's executable file; "." when the system cannot say.
+// A browser page's is the root of its file system, the runner's under node its script's.
+std::string programFolder();
+
+// The folder (ending in the separator) that holds pix, snd and docs: the program's own
+// folder, as in the build tree, else ../share/vexmarch from an installed bin/, so that a
+// moved installation still finds them. The program's folder when neither has pix/, so
+// a missing file is reported where it was first looked for.
+std::string dataFolder(const std::string& programFolder);
+// The line that names both places dataFolder looks in when neither holds pix/; empty
+// when one does.
+std::string missingDataReport(const std::string& programFolder);
+// dataFolder of this program, found once; the kit's gamePath (kit/platform.h) names the
+// game's files in it, written once in common.cpp.
+const std::string& gameFolder();
+// False, after missingDataReport's line on standard error, when the game has no data.
+bool gameDataFound();
+
+// dataFolder's forms on each system: the program's folder ending in the system's
+// separator, the installed data folder beside it, and whether a folder holds pix/.
+std::string besideFolder(const std::string& programFolder);
+std::string installedFolder(const std::string& programFolder);
+bool hasPictures(const std::string& folder);
+
+// Shows a document (a file of the game's) to the player the system's way: the desktop's
+// program for it, or a tab beside the page. Returns after a short hand-over, not waiting
+// for the program; a failure is one line on standard error naming the file.
+void showDocument(const char* path, bool maximised);
+
+// Sleeps for about `ms` milliseconds. A browser page gets its turn back only inside this
+// wait, even one of 0 ms; its callers are plain calls all the way from main.
+void pauseFor(uint32_t ms);
 
 // The game's folder under an XDG base folder: $VARIABLE/vexmarch when VARIABLE is an
 // absolute path, else $HOME/FALLBACK/vexmarch (FALLBACK such as ".config"). False with
@@ -31,6 +66,9 @@ enum class ReadProblem { None, Missing, TooLarge, Other };
 // larger than maxBytes or unreadable, and `problem` telling the missing and the large one.
 bool readWholeFile(const std::string& path, size_t maxBytes, std::string& text,
                    ReadProblem& problem, std::string& reason);
+// The same for a file of the game's own (a picture, a sound, a score), up to a size no
+// file of ours comes near.
+bool readWholeFile(const char* path, std::vector<uint8_t>& bytes, std::string& reason);
 
 // Replaces the file with `text` so that a crash, a full disk or the file-size limit leaves
 // either the old file or the new one, never a mix: a new file beside the real one (a
@@ -61,6 +99,22 @@ enum class LockResult { Locked, Busy, Failed };
 LockResult lockFile(const std::string& path, int waitMilliseconds, FileLock& lock,
                     std::string& reason);
 void unlockFile(FileLock& lock);
+
+// The system's forms beneath readWholeFile and lockFile, which common.cpp writes once.
+struct SystemFile {
+  std::intptr_t handle = -1;
+};
+// Opens a regular file to read, giving its size; else false with the problem and reason.
+bool openToRead(const std::string& path, SystemFile& file, std::uint64_t& size,
+                ReadProblem& problem, std::string& reason);
+// The bytes read, up to `size`; 0 at the end of the file, -1 with the reason on failure.
+long long readFromFile(SystemFile& file, char* bytes, size_t size, std::string& reason);
+void closeFile(SystemFile& file);
+// Opens the lock file, created if need be, to lock it, or only to read when not writable.
+bool openLockFile(const std::string& lockPath, bool writable, FileLock& lock,
+                  std::string& reason);
+// One try, without waiting: Busy when another holder has it.
+LockResult tryLockFile(FileLock& lock, const std::string& lockPath, std::string& reason);
 
 // Today's date on the player's clock as YYYY-MM-DD; empty if the clock cannot say.
 std::string todaysDate();

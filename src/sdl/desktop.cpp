@@ -1,0 +1,28 @@
+// The SDL kit's forms on a desktop, Linux or Windows; web/page_kit.cpp holds a browser
+// page's. The system's own work (paths, documents, waits) is in system/.
+#include <SDL.h>
+
+#include "kit/platform.h"
+#include "kit/sdl_system.h"
+#include "system/system.h"
+
+void openDocument(const char* path, bool maximised) { showDocument(path, maximised); }
+
+// The record's lock file keeps games finishing together apart, and replaceFile has
+// already flushed the record to disk.
+void bestWavesToBeWritten() {}
+void bestWavesWritten() {}
+
+// The keys are the only controls.
+void showPlayState(PlayState, bool) {}
+
+// The entry point remembers the display choice, music and all, as the game ends.
+void showMusicChoice(bool, bool) {}
+
+bool keyButtonsShown() { return false; }
+
+bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }
+
+void clearRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderClear(renderer); }
+
+void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(renderer); }
