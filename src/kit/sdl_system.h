@@ -5,7 +5,29 @@
 
 struct SDL_Renderer;
 struct SDL_Window;
+struct SDL_WindowEvent;
 union SDL_Event;
+
+// Whether the game's data is there to open the window on: a desktop looks for it, a page
+// carries its own.
+bool windowDataFound();
+
+// Whether the game is active as its window opens, and as the window's events change that:
+// a desktop's game while its window has the focus, a page's while its tab is shown.
+bool activeAtOpen(SDL_Window* window);
+void noteActivity(const SDL_WindowEvent& event, bool& active);
+
+// Whether the frame goes to the window's surface by hand (present.cpp): a desktop's
+// software renderer draws the game's own surface; a page's canvas is the browser's.
+bool showsByHand(SDL_Renderer* renderer);
+
+// The last window closed, after SDL's are gone (opened: it had a renderer). A desktop's
+// program goes on to main's return; a page's outlives it, so it ends here.
+void gameWindowClosed(bool opened);
+
+// The sound device the game no longer uses: a desktop leaves it for the process's end to
+// close, a page closes it.
+void releaseSoundDevice();
 
 // The wait of an inactive game. A page's game gets its turn back from the browser only
 // inside this and system.h's pauseFor (its loops never return to it), so there the

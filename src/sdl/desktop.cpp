@@ -26,3 +26,25 @@ bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }
 void clearRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderClear(renderer); }
 
 void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(renderer); }
+
+bool windowDataFound() { return gameDataFound(); }
+
+// The game is inactive while the focus is elsewhere on the screen.
+bool activeAtOpen(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void noteActivity(const SDL_WindowEvent& event, bool& active) {
+  if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) active = true;
+  if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) active = false;
+}
+
+bool showsByHand(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void gameWindowClosed(bool) {}
+
+// Left open for the process's end to close (see sound.cpp's closeDevice).
+void releaseSoundDevice() {}

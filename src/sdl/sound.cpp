@@ -130,10 +130,7 @@ void openDevice() {
 void closeDevice() {
   if (device == Device::Open) {
     Mix_HookMusic(nullptr, nullptr);
-#ifdef __EMSCRIPTEN__
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-#endif
+    releaseSoundDevice();
   }
   device = Device::Closed;
   voicesInUse = 0;

@@ -6,9 +6,6 @@
 
 #include "decoders/loaders.h"
 #include "kit/field_view.h"
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include "kit/platform.h"
 #include "sdl/sound.h"
@@ -178,16 +175,7 @@ void handleEvent(GameWindow* window, const SDL_Event& event) {
       window->show.whole = true;
       window->mustShow = true;
       break;
-#ifdef __EMSCRIPTEN__
-    // In a browser the game is inactive while its tab is hidden, not while the focus is
-    // elsewhere on the screen.
-    case SDL_WINDOWEVENT_SHOWN: window->focused = true; break;
-    case SDL_WINDOWEVENT_HIDDEN: window->focused = false; break;
-#else
-    case SDL_WINDOWEVENT_FOCUS_GAINED: window->focused = true; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: window->focused = false; break;
-#endif
-    default: break;
+    default: noteActivity(event.window, window->focused); break;
   }
 }
 
@@ -251,9 +239,7 @@ GameWindow* createGameWindow(bool useOpenGL) {
 
 // The colour depth is the desktop's.
 bool openWindow(GameWindow* window, int width, int height, const char* caption) {
-#ifndef __EMSCRIPTEN__
-  if (!gameDataFound()) return false;  // a page carries its data
-#endif
+  if (!windowDataFound()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     report("cannot start the video system");
     return false;
@@ -293,20 +279,11 @@ bool openWindow(GameWindow* window, int width, int height, const char* caption) 
   window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
   if (!window->renderer) return failOpen(window, "cannot create the renderer");
   keepDrawCalls();
-#ifndef __EMSCRIPTEN__
-  // A page's canvas is the browser's to show; the desktop's window surface is the game's.
-  SDL_RendererInfo info;
-  window->show.byHand = SDL_GetRendererInfo(window->renderer, &info) == 0 &&
-                        (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-#endif
+  window->show.byHand = showsByHand(window->renderer);
 
   chooseDrawTarget(window);
 
-#ifdef __EMSCRIPTEN__
-  window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_HIDDEN) == 0;  // see handleEvent
-#else
-  window->focused = (SDL_GetWindowFlags(window->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-#endif
+  window->focused = activeAtOpen(window->window);
   window->lastPresent = SDL_GetPerformanceCounter();
   openGameWindow = window;
   SDL_PumpEvents();
@@ -362,15 +339,8 @@ void destroyGameWindow(GameWindow* window) {
   stopRecording();
   finishRecordingGame();
   if (window->videoStarted) SDL_ShowCursor(SDL_ENABLE);
-  [[maybe_unused]] const bool opened = window->renderer != nullptr;
+  const bool opened = window->renderer != nullptr;
   closeWindow(window);
-#ifdef __EMSCRIPTEN__
-  SDL_Quit();
-#endif
   delete window;
-#ifdef __EMSCRIPTEN__
-  // In a page the program outlives main's return (the waits in presentFrame keep it), so
-  // it ends with its window, the last thing the game closes, and the page hears of it.
-  emscripten_force_exit(opened ? 0 : 1);
-#endif
+  gameWindowClosed(opened);
 }

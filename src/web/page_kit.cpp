@@ -3,6 +3,7 @@
 // into the canvas. The record of best waves lies in the folder
 // the page keeps in the browser's storage; the page lists it.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <emscripten.h>
 #include <wasm_simd128.h>
 
@@ -146,4 +147,31 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
     const rows = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
     Module.frameContext.putImageData(new ImageData(rows, $1, $2), 0, 0);
   }, frame->pixels, frame->w, frame->h);
+}
+
+bool windowDataFound() { return true; }  // the page carries it
+
+// In a browser the game is inactive while its tab is hidden, not while the focus is
+// elsewhere on the screen.
+bool activeAtOpen(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) == 0;
+}
+
+void noteActivity(const SDL_WindowEvent& event, bool& active) {
+  if (event.event == SDL_WINDOWEVENT_SHOWN) active = true;
+  if (event.event == SDL_WINDOWEVENT_HIDDEN) active = false;
+}
+
+bool showsByHand(SDL_Renderer*) { return false; }
+
+// The program outlives main's return (the waits in presentFrame keep it), so it ends with
+// its window, the last thing the game closes, and the page hears of it.
+void gameWindowClosed(bool opened) {
+  SDL_Quit();
+  emscripten_force_exit(opened ? 0 : 1);
+}
+
+void releaseSoundDevice() {
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
