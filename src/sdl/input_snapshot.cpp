@@ -1,5 +1,4 @@
 #include "kit/platform.h"
-#include "sdl/sound.h"
 #include "sdl/window.h"
 
 namespace {
@@ -30,21 +29,21 @@ SDL_Point windowPosition() {
 
 }  // namespace
 
-void notePress(const SDL_Event& event) {
+bool notePress(const SDL_Event& event) {
   if (event.type == SDL_MOUSEBUTTONDOWN) {
     if (onFieldBorders({event.button.x, event.button.y})) {
       pressedOnBorders |= SDL_BUTTON(event.button.button);
-      return;
+      return false;
     }
     if (event.button.button == SDL_BUTTON_LEFT) pressedSince.left = true;
     if (event.button.button == SDL_BUTTON_RIGHT) pressedSince.right = true;
-    return;
+    return false;
   }
-  if (event.type != SDL_KEYDOWN) return;
-  // M is the kit's own: the game never sees it, so recordings and replays stay the same.
-  if (event.key.keysym.scancode == SDL_SCANCODE_M && event.key.repeat == 0) turnMusic();
+  if (event.type != SDL_KEYDOWN) return false;
   for (size_t i = 0; i < kKeys.size(); ++i)
     if (event.key.keysym.scancode == scancodeOf(kKeys[i].code)) pressedSince.keys[i] = true;
+  // M is the kit's own: the game never sees it, so recordings and replays stay the same.
+  return event.key.keysym.scancode == SDL_SCANCODE_M && event.key.repeat == 0;
 }
 
 // The buttons are those of the device, wherever the pointer is, except those pressed on
@@ -53,14 +52,14 @@ void notePress(const SDL_Event& event) {
 // the game keeps the last position inside the field.
 void takeInputSnapshot() {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  const Uint32 device = SDL_GetGlobalMouseState(nullptr, nullptr);
+  const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
   const SDL_Point point = windowPosition();
   const bool onBorders = onFieldBorders(point);
   const Uint32 wasDown =
       (snapshot.left ? SDL_BUTTON_LMASK : 0u) | (snapshot.right ? SDL_BUTTON_RMASK : 0u);
-  pressedOnBorders &= device;
-  if (onBorders) pressedOnBorders |= device & ~wasDown;
-  const Uint32 buttons = device & ~pressedOnBorders;
+  pressedOnBorders &= held;
+  if (onBorders) pressedOnBorders |= held & ~wasDown;
+  const Uint32 buttons = held & ~pressedOnBorders;
   if (!onBorders) snapshot.cursor = fieldPoint(point);
   snapshot.left = (buttons & SDL_BUTTON_LMASK) != 0 || pressedSince.left;
   snapshot.right = (buttons & SDL_BUTTON_RMASK) != 0 || pressedSince.right;

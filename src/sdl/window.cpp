@@ -34,7 +34,6 @@ struct GameWindow {
 
 namespace {
 
-GameWindow* openGameWindow = nullptr;
 DisplayChoice choice;
 
 void report(const char* what) { std::fprintf(stderr, "vexmarch: %s: %s\n", what, SDL_GetError()); }
@@ -54,7 +53,7 @@ int renderDriverIndex(const char* name) {
 }
 
 void closeWindow(GameWindow* window) {
-  if (openGameWindow == window) openGameWindow = nullptr;
+  if (window->window && sdlWindow() == window->window) noteOpenWindow(nullptr, nullptr);
   if (window->field) SDL_DestroyTexture(window->field);
   window->field = nullptr;
   if (window->renderer) SDL_DestroyRenderer(window->renderer);
@@ -75,18 +74,6 @@ bool drawsScaled(const GameWindow* window) {
   return !window->cannotScale && (choice.fullscreen || window->scale != 1);
 }
 
-// The software renderer writes the window's own surface, which in a browser page has its
-// channels in the reverse order of what the window reports.
-Uint32 pixelFormatOf(const GameWindow* window) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(window->renderer, &info) == 0 &&
-      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-    if (const SDL_Surface* surface = SDL_GetWindowSurface(window->window))
-      return surface->format->format;
-  }
-  return SDL_GetWindowPixelFormat(window->window);
-}
-
 void updateView(GameWindow* window) {
   int width = kFieldWidth;
   int height = kFieldHeight;
@@ -100,7 +87,8 @@ void updateView(GameWindow* window) {
 // top left.
 void chooseDrawTarget(GameWindow* window) {
   if (drawsScaled(window) && !window->field) {
-    window->field = SDL_CreateTexture(window->renderer, pixelFormatOf(window),
+    window->field = SDL_CreateTexture(window->renderer,
+                                      windowPixelFormat(window->renderer, window->window),
                                       SDL_TEXTUREACCESS_TARGET, kFieldWidth, kFieldHeight);
     if (!window->field) {
       report("cannot scale the field");
@@ -118,6 +106,7 @@ void chooseDrawTarget(GameWindow* window) {
   const FieldView before = window->view;
   updateView(window);
   if (std::memcmp(&before, &window->view, sizeof before) != 0) window->mustShow = true;
+  if (sdlWindow() == window->window) noteFieldView(window->view);
 }
 
 void switchFullscreen(GameWindow* window) {
@@ -163,7 +152,7 @@ void setIcon(SDL_Window* sdlWindow) {
 }
 
 void handleEvent(GameWindow* window, const SDL_Event& event) {
-  notePress(event);
+  if (notePress(event)) turnMusic();
   if (event.type == SDL_QUIT) window->quit = true;
   if (event.type == SDL_KEYDOWN && isFullscreenKey(event.key)) switchFullscreen(window);
   if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window->window))
@@ -197,28 +186,6 @@ void waitOutCap(GameWindow* window) {
 }
 
 }  // namespace
-
-SDL_Window* sdlWindow() { return openGameWindow ? openGameWindow->window : nullptr; }
-
-SDL_Renderer* sdlRenderer() { return openGameWindow ? openGameWindow->renderer : nullptr; }
-
-Uint32 framePixelFormat() {
-  return openGameWindow ? pixelFormatOf(openGameWindow) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-}
-
-SDL_Point fieldPoint(SDL_Point windowPoint) {
-  if (!openGameWindow) return windowPoint;
-  const FieldView& view = openGameWindow->view;
-  return {fieldX(view, windowPoint.x), fieldY(view, windowPoint.y)};
-}
-
-bool onFieldBorders(SDL_Point windowPoint) {
-  if (!openGameWindow) return false;
-  int width = kFieldWidth;
-  int height = kFieldHeight;
-  SDL_GetWindowSizeInPixels(openGameWindow->window, &width, &height);
-  return onBorders(openGameWindow->view, width, height, windowPoint.x, windowPoint.y);
-}
 
 void setDisplayChoice(const DisplayChoice& wanted) {
   choice = wanted;
@@ -285,7 +252,8 @@ bool openWindow(GameWindow* window, int width, int height, const char* caption) 
 
   window->focused = activeAtOpen(window->window);
   window->lastPresent = SDL_GetPerformanceCounter();
-  openGameWindow = window;
+  noteOpenWindow(window->window, window->renderer);
+  noteFieldView(window->view);
   SDL_PumpEvents();
   takeInputSnapshot();
   startRecording();
@@ -305,7 +273,7 @@ void beginFrame(GameWindow* window) {
 void presentFrame(GameWindow* window) {
   if (!window->window) return;
   // The words follow the game every frame, and a change in them is a change of the frame.
-  const bool wordsChanged = followWords();
+  const bool wordsChanged = followWords(choice.classic);
   if (window->mustShow || wordsChanged || !frameLikeLastShown()) {
     drawKeptCalls();
     drawWords();

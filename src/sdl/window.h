@@ -12,12 +12,17 @@
 #include "kit/sdl_system.h"
 #include "system/system.h"
 
+// The open window (open_window.cpp), noted by window.cpp as it opens, closes and
+// rescales, so that the files beneath it read it without calling back into it.
+void noteOpenWindow(SDL_Window* window, SDL_Renderer* renderer);  // nullptr as it closes
+void noteFieldView(const FieldView& view);
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
 // The pixel format the renderer writes the frame in, for pictures that copy as plain rows.
 // The software renderer writes the window's own surface, whose channel order a browser
 // page gives in reverse of the display's.
 Uint32 framePixelFormat();
+Uint32 windowPixelFormat(SDL_Renderer* renderer, SDL_Window* window);
 
 // How the frame drawn into the field-sized texture reaches the window (present.cpp). The
 // software renderer's field goes to the window's surface by hand, widened to the scale,
@@ -75,8 +80,9 @@ struct InputSnapshot {
 
 // Taken at start-up and at every frame boundary, right after the events are pumped.
 void takeInputSnapshot();
-// Every window event passes here before the next snapshot, which counts its presses.
-void notePress(const SDL_Event& event);
+// Every window event passes here before the next snapshot, which counts its presses. True
+// for the kit's own key that turns the music, which the game never sees.
+bool notePress(const SDL_Event& event);
 const InputSnapshot& inputSnapshot();
 
 // With VEXMARCH_RECORD naming a file, the snapshots go there as a vexmarch-sim script.
@@ -97,7 +103,7 @@ bool onFieldBorders(SDL_Point windowPoint);
 // status once a frame and tells whether the words to show differ from those shown last;
 // drawWords draws them into the frame just before it is shown. Nothing without a status
 // source or with the classic frames chosen.
-bool followWords();
+bool followWords(bool classic);
 void drawWords();
 // The most waves on the player's record, once it has been written after a game.
 void noteBestWaves(int waves);

@@ -362,8 +362,8 @@ void setStatusSource(void (*source)(GameStatus& status)) { overlay.source = sour
 
 void noteBestWaves(int waves) { bestWaves.store(waves); }
 
-bool followWords() {
-  if (!overlay.source || displayChoice().classic) {
+bool followWords(bool classic) {
+  if (!overlay.source || classic) {
     const bool changed = overlay.shown;
     overlay.shown = false;
     return changed;

@@ -44,7 +44,7 @@ Pixels drawnFrame(const json& draws, bool words) {
   for (const json& d : draws) replay(d, pictures);
   drawKeptCalls();  // the kit keeps a frame's calls until it is presented
   if (words) {
-    followWords();
+    followWords(displayChoice().classic);
     drawWords();
   }
   Pixels pixels(static_cast<size_t>(kWidth) * kHeight);
