@@ -1,5 +1,6 @@
 #include "kit/platform.h"
-#include "sdl/window.h"
+#include "sdl/input.h"
+#include "sdl/open_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The open window as the other SDL files read it: its SDL window and renderer and where
 // the field lies in it. window.cpp notes them; nothing here calls back into it.
-#include "sdl/window.h"
+#include "sdl/open_window.h"
 
 namespace {
 

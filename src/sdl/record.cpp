@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kit/recording.h"
-#include "sdl/window.h"
+#include "sdl/input.h"
 #include "system/system.h"
 
 namespace {

@@ -1,28 +1,16 @@
-// What the SDL files share: the one open window and its renderer, the input as the
-// game reads it during a frame, and the recording of that input.
+// What the SDL files share: the frame's way to the screen, its kept drawing and words;
+// the open window and the input, with their recording, have headers of their own.
 #pragma once
 
 #include <SDL.h>
 
-#include <array>
 #include <vector>
 
 #include "kit/field_view.h"
-#include "kit/keys.h"
 #include "kit/sdl_system.h"
+#include "sdl/input.h"
+#include "sdl/open_window.h"
 #include "system/system.h"
-
-// The open window (open_window.cpp), noted by window.cpp as it opens, closes and
-// rescales, so that the files beneath it read it without calling back into it.
-void noteOpenWindow(SDL_Window* window, SDL_Renderer* renderer);  // nullptr as it closes
-void noteFieldView(const FieldView& view);
-SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
-SDL_Renderer* sdlRenderer();
-// The pixel format the renderer writes the frame in, for pictures that copy as plain rows.
-// The software renderer writes the window's own surface, whose channel order a browser
-// page gives in reverse of the display's.
-Uint32 framePixelFormat();
-Uint32 windowPixelFormat(SDL_Renderer* renderer, SDL_Window* window);
 
 // How the frame drawn into the field-sized texture reaches the window (present.cpp). The
 // software renderer's field goes to the window's surface by hand, widened to the scale,
@@ -57,47 +45,8 @@ void startKeptFrame();     // beginFrame: a new frame's list, cleared first
 void useDrawShortcuts(bool on);
 bool drawShortcutsOn();
 
-// The SDL key of each key the game reads. The switch has no default, so a key added
-// to the kit stops the build here until it is bound.
-constexpr SDL_Scancode scancodeOf(KeyCode key) {
-  switch (key) {
-    case KeyCode::Space: return SDL_SCANCODE_SPACE;
-    case KeyCode::Escape: return SDL_SCANCODE_ESCAPE;
-    case KeyCode::Q: return SDL_SCANCODE_Q;
-    case KeyCode::S: return SDL_SCANCODE_S;
-  }
-  return SDL_SCANCODE_UNKNOWN;
-}
-
-// The devices as the game reads them through a whole frame, so that a recording of
-// the snapshots replays exactly.
-struct InputSnapshot {
-  SDL_Point cursor{0, 0};  // relative to the client area, also outside it
-  bool left = false;
-  bool right = false;
-  std::array<bool, kKeys.size()> keys{};  // in the order of kKeys
-};
-
-// Taken at start-up and at every frame boundary, right after the events are pumped.
-void takeInputSnapshot();
-// Every window event passes here before the next snapshot, which counts its presses. True
-// for the kit's own key that turns the music, which the game never sees.
-bool notePress(const SDL_Event& event);
-const InputSnapshot& inputSnapshot();
-
-// With VEXMARCH_RECORD naming a file, the snapshots go there as a vexmarch-sim script.
-void startRecording();
-void recordFrame(bool quitRequested);  // after every presented frame's snapshot
-void stopRecording();
-
 // Waits until the finished game being added to the record is written (finished_game.cpp).
 void finishRecordingGame();
-
-// The field pixel under a point of the window's client area, wherever the scaled field
-// lies in it; the borders around the field lie outside 0..639 and 0..479.
-SDL_Point fieldPoint(SDL_Point windowPoint);
-// True on the black borders around the scaled field, inside the window.
-bool onFieldBorders(SDL_Point windowPoint);
 
 // The words and marks over the finished frame (words.cpp). followWords reads the game's
 // status once a frame and tells whether the words to show differ from those shown last;
