@@ -10,21 +10,21 @@ struct OpenWindow {
   FieldView view;
 };
 
-OpenWindow open;
+OpenWindow current;
 
 }  // namespace
 
 void noteOpenWindow(SDL_Window* window, SDL_Renderer* renderer) {
-  open.window = window;
-  open.renderer = renderer;
-  if (!window) open.view = FieldView{};
+  current.window = window;
+  current.renderer = renderer;
+  if (!window) current.view = FieldView{};
 }
 
-void noteFieldView(const FieldView& view) { open.view = view; }
+void noteFieldView(const FieldView& view) { current.view = view; }
 
-SDL_Window* sdlWindow() { return open.window; }
+SDL_Window* sdlWindow() { return current.window; }
 
-SDL_Renderer* sdlRenderer() { return open.renderer; }
+SDL_Renderer* sdlRenderer() { return current.renderer; }
 
 Uint32 windowPixelFormat(SDL_Renderer* renderer, SDL_Window* window) {
   SDL_RendererInfo info;
@@ -35,19 +35,19 @@ Uint32 windowPixelFormat(SDL_Renderer* renderer, SDL_Window* window) {
 }
 
 Uint32 framePixelFormat() {
-  return open.window ? windowPixelFormat(open.renderer, open.window)
+  return current.window ? windowPixelFormat(current.renderer, current.window)
                      : Uint32{SDL_PIXELFORMAT_UNKNOWN};
 }
 
 SDL_Point fieldPoint(SDL_Point windowPoint) {
-  if (!open.window) return windowPoint;
-  return {fieldX(open.view, windowPoint.x), fieldY(open.view, windowPoint.y)};
+  if (!current.window) return windowPoint;
+  return {fieldX(current.view, windowPoint.x), fieldY(current.view, windowPoint.y)};
 }
 
 bool onFieldBorders(SDL_Point windowPoint) {
-  if (!open.window) return false;
+  if (!current.window) return false;
   int width = kFieldWidth;
   int height = kFieldHeight;
-  SDL_GetWindowSizeInPixels(open.window, &width, &height);
-  return onBorders(open.view, width, height, windowPoint.x, windowPoint.y);
+  SDL_GetWindowSizeInPixels(current.window, &width, &height);
+  return onBorders(current.view, width, height, windowPoint.x, windowPoint.y);
 }
