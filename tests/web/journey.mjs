@@ -746,6 +746,49 @@ async function musicJourney(cdp, address) {
   console.log(`web journey: the page's sound: ${heard.join('; ')}`);
 }
 
+// The game stands still while its tab is hidden behind another and marches on once it is
+// shown again. A ticker in the page counts the wake-ups the browser still gives a hidden
+// tab: with as many of them as a wave needs to show it marches, a game that had not
+// stopped would have moved.
+async function hiddenJourney(cdp, tab) {
+  const field = () => tab.evaluate(`(() => {
+    const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 440).data;
+    let sum = 0;
+    for (let i = 0; i < d.length; i += 4) sum = (sum * 31 + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) >>> 0;
+    return sum;
+  })()`);
+  const shown = await field();
+  await waitFor('the wave to march while shown', 5, async () => (await field()) !== shown);
+
+  const { targetId } = await cdp.send('Target.createTarget', { url: 'about:blank' });
+  const { sessionId } = await cdp.send('Target.attachToTarget', { targetId, flatten: true });
+  await cdp.send('Page.bringToFront', {}, sessionId);
+  await waitFor('the game tab to be hidden', 5, () => tab.evaluate(`document.visibilityState === 'hidden'`));
+  await tab.evaluate(`(() => {
+    const started = performance.now();
+    window.hiddenWakeUps = { count: 0, ms: 0 };
+    const tick = () => {
+      if (document.visibilityState !== 'hidden') return;
+      window.hiddenWakeUps = { count: window.hiddenWakeUps.count + 1, ms: performance.now() - started };
+      setTimeout(tick, 50);
+    };
+    tick();
+  })()`);
+  const wokenFor = (ms) => tab.evaluate(`window.hiddenWakeUps.ms >= ${ms}`);
+  // The frame on its way when the tab went behind may still land.
+  await waitFor('the hidden tab to have been woken', 5, () => wokenFor(300));
+  const hidden = await field();
+  await waitFor('the hidden tab to have been woken for a second more', 10, () => wokenFor(1300));
+  if ((await field()) !== hidden) fail('the wave marched on while its tab was hidden');
+  const { count, ms } = await tab.evaluate('window.hiddenWakeUps');
+  console.log(`web journey: hidden, the page was woken ${count} times in ${(ms / 1000).toFixed(1)} s and the wave stood still`);
+
+  await cdp.send('Target.closeTarget', { targetId });
+  await tab.page('Page.bringToFront');
+  await waitFor('the game tab to be shown again', 5, () => tab.evaluate(`document.visibilityState === 'visible'`));
+  await waitFor('the wave to march once shown again', 5, async () => (await field()) !== hidden);
+}
+
 async function main() {
   const address = await startServer();
   const host = new URL(address).host;
@@ -832,6 +875,7 @@ async function main() {
   await picture('paused');
   await press('Escape', 'Escape', 27);
   await waitFor('the game to resume', 5, () => isDrawn(cell.x, cell.y, 32, 32));
+  await hiddenJourney(cdp, tab);
 
   // Q ends the game; a click on the game-over screen leads back to the title, whose book
   // opens the guide in a new tab.
