@@ -33,10 +33,25 @@ cleanup() {
     kill "$E2E_GAME_PID" 2>/dev/null || true
   fi
   if [[ -n "$E2E_XVFB_PID" ]]; then
+    hold_displays
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
+    release_displays
   fi
 }
+
+# Journeys run side by side, each on a server that picks a free display number. A server
+# going down gives its number up before it has let go of its socket, and a server starting
+# then could take the number and lose its clients to the old one's end: one server starts
+# or stops at a time on this machine.
+E2E_DISPLAYS_LOCK=""
+hold_displays() {
+  if [[ -z "$E2E_DISPLAYS_LOCK" ]]; then
+    exec {E2E_DISPLAYS_LOCK}>"${TMPDIR:-/tmp}/vexmarch-e2e-displays.lock"
+  fi
+  flock -w 60 "$E2E_DISPLAYS_LOCK" || true
+}
+release_displays() { [[ -z "$E2E_DISPLAYS_LOCK" ]] || flock -u "$E2E_DISPLAYS_LOCK"; }
 
 # Polls a command until it succeeds or the seconds run out.
 wait_until() {
@@ -55,11 +70,13 @@ start_display() {
   rm -f "$numberFile"
   # -noreset: a client that connects just as the last one left must not find the server
   # resetting itself and fall back on running without a display.
+  hold_displays
   Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "$E2E_SCREEN" 3>"$numberFile" \
-    >"$E2E_OUT/xvfb.log" 2>&1 &
+    >"$E2E_OUT/xvfb.log" 2>&1 {E2E_DISPLAYS_LOCK}>&- &
   E2E_XVFB_PID=$!
   trap cleanup EXIT
   wait_until 10 test -s "$numberFile" || fail "Xvfb did not start"
+  release_displays
   export DISPLAY=":$(head -n1 "$numberFile")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   # The player's remembered display choice stays out of the journeys.
