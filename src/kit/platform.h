@@ -27,7 +27,8 @@ bool quitRequested(GameWindow* window);
 void destroyGameWindow(GameWindow* window);
 
 // Paths and documents. The game writes "\" between folder and file; gamePath turns
-// that into the system's separator and prefixes the executable's folder.
+// that into the system's separator and prefixes the game's data folder (beside the
+// program, or where it is installed).
 std::string gamePath(const char* relative);
 void openDocument(const char* path, bool maximised);
 
@@ -65,7 +66,7 @@ void destroySoundSample(SoundSample* sample);
 // waves (see best_waves.h); the headless platform writes nothing.
 void recordFinishedGame(int wave);
 // Called just before a finished game goes to the record, and once it went there (on the
-// desktop from the record's own thread), in the system's form beside gamePath: a browser
+// desktop from the record's own thread), in the kit's desktop or page form: a browser
 // page first takes the copy of the record its other tabs stored, holding it from them
 // until the new one is kept in the browser's storage, then lists it again; on the desktop
 // the record's lock file and the disk do all of that.
