@@ -18,8 +18,9 @@ SoundSample* openMixer = nullptr;
 
 }  // namespace
 
-// Nobody turns the music here.
+// Nobody turns the music here, and the device stays open, as on the desktop.
 void showMusicChoice(bool, bool) {}
+void releaseSoundDevice() {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The mixer converts to the device's format, so it is opened the game's way, on a
