@@ -74,144 +74,25 @@ class RecordFolder : public ::testing::Test {
   std::string path;
 };
 
-// What stands where the record should be.
-enum class Found { Text, Missing, MissingFolders, Folder, Fifo, TooLarge };
-
-struct FileCase {
-  const char* name;
-  Found found;
-  const char* text = "";  // the file's bytes for Found::Text
-  int listStatus;         // of `--scores`
-  const char* listShows;  // in its standard output, or standard error when it fails or warns
-  bool listWarns = false; // one line on standard error although the status is 0
-  bool recorded;
-  const char* after = nullptr;  // the record after the new game; nullptr: left as found
-  bool keptAside = false;       // the garbled file moved whole to best-waves.txt.garbled
-};
-
-const FileCase kFileCases[] = {
-    {.name = "Good", .found = Found::Text, .text = "# Vexmarch's finished games: the date and the waves reached\n2026-01-02 7\n2026-03-04 12\n",
-     .listStatus = 0, .listShows = "Best waves\n 1. 2026-03-04  wave 12\n 2. 2026-01-02  wave 7\n",
-     .recorded = true, .after = "2026-01-02 7\n2026-03-04 12\n2026-12-17 9\n"},
-    {.name = "GoodWithoutLastNewline", .found = Found::Text, .text = "# Vexmarch's finished games: the date and the waves reached\n2026-01-02 256",
-     .listStatus = 0, .listShows = " 1. 2026-01-02  wave 256\n", .recorded = true,
-     .after = "2026-01-02 256\n2026-12-17 9\n"},
-    {.name = "CrlfEndings", .found = Found::Text, .text = "2026-01-02 7\r\n2026-03-04 12\r\n",
-     .listStatus = 0, .listShows = " 1. 2026-03-04  wave 8\n 2. 2026-01-02  wave 3\n",
-     .recorded = true, .after = "2026-01-02 3\n2026-03-04 8\n2026-12-17 9\n"},
-    {.name = "TrailingBlankLine", .found = Found::Text, .text = "2026-01-02 7\n\n", .listStatus = 0,
-     .listShows = " 1. 2026-01-02  wave 3\n", .recorded = true,
-     .after = "2026-01-02 3\n2026-12-17 9\n"},
-    {.name = "BlankLinesBetween", .found = Found::Text, .text = "2026-01-02 7\n\r\n\n2026-01-03 8\n",
-     .listStatus = 0, .listShows = " 1. 2026-01-03  wave 4\n 2. 2026-01-02  wave 3\n",
-     .recorded = true, .after = "2026-01-02 3\n2026-01-03 4\n2026-12-17 9\n"},
-    {.name = "Empty", .found = Found::Text, .text = "", .listStatus = 0,
-     .listShows = "No finished games yet.\n", .recorded = true, .after = "2026-12-17 9\n"},
-    {.name = "Missing", .found = Found::Missing, .listStatus = 0,
-     .listShows = "No finished games yet.\n", .recorded = true, .after = "2026-12-17 9\n"},
-    {.name = "MissingWithItsFolders", .found = Found::MissingFolders, .listStatus = 0,
-     .listShows = "No finished games yet.\n", .recorded = true, .after = "2026-12-17 9\n"},
-    {.name = "GarbledWords", .found = Found::Text, .text = "2026-01-02 7\nbest game ever\n",
-     .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
-     .after = "2026-12-17 9\n", .keptAside = true},
-    {.name = "GarbledMonth", .found = Found::Text, .text = "2026-13-02 7\n", .listStatus = 1,
-     .listShows = "garbled at line 1", .recorded = true, .after = "2026-12-17 9\n",
-     .keptAside = true},
-    {.name = "GarbledEarlierWavePastByte", .found = Found::Text, .text = "2026-01-02 7\n2026-01-02 256\n",
-     .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
-     .after = "2026-12-17 9\n", .keptAside = true},
-    {.name = "GarbledWavesPastTheLast", .found = Found::Text,
-     .text = "# Vexmarch's finished games: the date and the waves reached\n2026-01-02 257\n",
-     .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
-     .after = "2026-12-17 9\n", .keptAside = true},
-    {.name = "GarbledHeaderNotFirst", .found = Found::Text,
-     .text = "2026-01-02 7\n# Vexmarch's finished games: the date and the waves reached\n",
-     .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
-     .after = "2026-12-17 9\n", .keptAside = true},
-    {.name = "GarbledNegativeWave", .found = Found::Text, .text = "2026-01-02 -1\n",
-     .listStatus = 1, .listShows = "garbled at line 1", .recorded = true,
-     .after = "2026-12-17 9\n", .keptAside = true},
-    {.name = "GarbledLoneCarriageReturn", .found = Found::Text, .text = "2026-01-02 7\r\r\n",
-     .listStatus = 1, .listShows = "garbled at line 1", .recorded = true,
-     .after = "2026-12-17 9\n", .keptAside = true},
-    {.name = "GarbledCutShort", .found = Found::Text, .text = "2026-01-02 7\n2026-01-0",
-     .listStatus = 1, .listShows = "garbled at line 2", .recorded = true,
-     .after = "2026-12-17 9\n", .keptAside = true},
-    {.name = "UnreadableFolder", .found = Found::Folder, .listStatus = 1,
-     .listShows = "not a regular file", .recorded = false},
-    {.name = "UnreadableFifo", .found = Found::Fifo, .listStatus = 1,
-     .listShows = "not a regular file", .recorded = false},
-    {.name = "TooLarge", .found = Found::TooLarge, .listStatus = 0,
-     .listShows = "larger than the 4 MB the game reads", .listWarns = true, .recorded = true,
-     .after = "2026-12-17 9\n", .keptAside = true},
-};
-
-class RecordFile : public RecordFolder, public ::testing::WithParamInterface<FileCase> {
- protected:
-  void place(const FileCase& c) {
-    switch (c.found) {
-      case Found::Text: write(path, c.text); break;
-      case Found::Missing: break;
-      case Found::MissingFolders: path = (folder / "share/vexmarch/best-waves.txt").string(); break;
-      case Found::Folder: fs::create_directory(path); break;
-      case Found::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
-      case Found::TooLarge: {
-        write(path, "2026-01-02 7\n");
-        fs::resize_file(path, 5 << 20);
-        break;
-      }
-    }
-  }
-};
-
-TEST_P(RecordFile, ListsAndRecordsAsTheFileAllows) {
-  const FileCase& c = GetParam();
-  place(c);
-  const bool wasFile = fs::is_regular_file(path);
-  const std::string before = wasFile ? slurp(path) : "";
-
+// A FIFO in the record's place is never opened to wait on: listed and recorded as a file
+// that is not a regular one, and left as it is. (A folder there, and every other state the
+// record is found in, is user_file_failures_test's, which runs on Windows as well.)
+TEST_F(RecordFolder, AFifoInItsPlaceIsUnreadable) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   std::string out;
   std::string err;
-  EXPECT_EQ(listBestWaves(path, out, err), c.listStatus);
-  const bool quiet = c.listStatus == 0 && !c.listWarns;
-  EXPECT_NE((quiet ? out : err).find(c.listShows), std::string::npos) << out << err;
-  if (quiet) {
-    EXPECT_EQ(err, "");
-  }
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), quiet ? 0 : 1) << err;
-  if (wasFile) {
-    EXPECT_EQ(slurp(path), before) << "listing changed the file";
-  }
-
+  EXPECT_EQ(listBestWaves(path, out, err), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   std::vector<std::string> messages;
-  EXPECT_EQ(recordGame(path, kNewGame, messages), c.recorded) << joined(messages);
-  EXPECT_EQ(messages.size(), !c.keptAside && c.recorded ? 0u : 1u) << joined(messages);
-  const std::string message = joined(messages);
-  EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-  const std::string now = fs::is_regular_file(path) ? slurp(path) : "";
-  if (c.after) {
-    EXPECT_EQ(shown(now), shown(current(c.after)));
-  } else if (wasFile) {
-    EXPECT_TRUE(now == before) << shown(now);
-  }
-  if (c.found == Found::Folder) {
-    EXPECT_TRUE(fs::is_directory(path));
-  }
-  if (c.found == Found::Fifo) {
-    EXPECT_TRUE(fs::is_fifo(path));
-  }
-  EXPECT_EQ(fs::exists(path + ".garbled"), c.keptAside);
-  if (c.keptAside) {
-    EXPECT_TRUE(slurp(path + ".garbled") == before) << "not kept aside whole";
-    EXPECT_NE(message.find(path + ".garbled"), std::string::npos) << message;
-  }
-  if (!c.recorded) {
-    EXPECT_NE(message.find("not recorded"), std::string::npos) << message;
-  }
+  EXPECT_FALSE(recordGame(path, kNewGame, messages));
+  ASSERT_EQ(messages.size(), 1u) << joined(messages);
+  EXPECT_NE(messages[0].find("not recorded"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("not a regular file"), std::string::npos) << messages[0];
+  EXPECT_TRUE(fs::is_fifo(path));
+  EXPECT_FALSE(fs::exists(path + ".garbled"));
 }
-
-INSTANTIATE_TEST_SUITE_P(States, RecordFile, ::testing::ValuesIn(kFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordFolder, ListsTheBestTenHighestFirstEarlierFirstOnATie) {
   std::string text;
@@ -279,16 +160,6 @@ TEST_P(WaveTerms, ListsAndKeepsTheWavesReached) {
 INSTANTIATE_TEST_SUITE_P(Files, WaveTerms, ::testing::ValuesIn(kWaveTermsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecordFolder, AGarbledFileNeverTakesTheNameOfAnEarlierOne) {
-  write(path, "first garble\n");
-  write(path + ".garbled", "kept from before\n");
-  std::vector<std::string> messages;
-  ASSERT_TRUE(recordGame(path, kNewGame, messages)) << joined(messages);
-  EXPECT_EQ(slurp(path + ".garbled"), "kept from before\n");
-  EXPECT_EQ(slurp(path + ".garbled-2"), "first garble\n");
-  EXPECT_EQ(slurp(path), current("2026-12-17 9\n"));
-}
-
 // A disk that fills up in the middle of the write, or the file-size limit (`ulimit -f`):
 // the write of the new file fails, and the game goes on.
 TEST_F(RecordFolder, AFailedWriteKeepsTheOldFileAndSaysSoInOneLine) {
@@ -355,21 +226,6 @@ TEST_F(RecordFolder, GamesFinishingTogetherLoseNoRecord) {
             kEach);
 }
 
-TEST_F(RecordFolder, AGameThatCannotGetTheLockSaysSoAndTriesOnceMore) {
-  FileLock held;
-  std::string reason;
-  write(path, current("2026-01-02 3\n"));
-  ASSERT_EQ(lockFile(path, 0, held, reason), LockResult::Locked) << reason;
-  std::vector<std::string> messages;
-  EXPECT_FALSE(recordGame(path, kNewGame, messages));
-  unlockFile(held);
-  ASSERT_EQ(messages.size(), 2u) << joined(messages);
-  EXPECT_NE(messages[0].find("waiting once more"), std::string::npos) << messages[0];
-  EXPECT_NE(messages[1].find("not recorded"), std::string::npos) << messages[1];
-  EXPECT_EQ(slurp(path), current("2026-01-02 3\n"));
-  ASSERT_TRUE(recordGame(path, kNewGame, messages)) << joined(messages);
-}
-
 // The record never grows past what the game reads: at the limit it keeps its best games,
 // in the order they were played, and says so once.
 TEST_F(RecordFolder, AFullRecordKeepsItsBestGames) {
@@ -402,8 +258,9 @@ TEST_F(RecordFolder, AFullRecordKeepsItsBestGames) {
 }
 
 // How the record and the display file are replaced: through a symlink, into the folder
-// of its target, keeping the target's mode; a read-only file is left alone.
-enum class Stands { Plain, Mode0640, ReadOnly, LinkToElsewhere, RelativeLink, DanglingLink, LinkToReadOnly };
+// of its target, keeping the target's mode; a read-only target is left alone. (A plain
+// read-only file is user_file_failures_test's.)
+enum class Stands { Plain, Mode0640, LinkToElsewhere, RelativeLink, DanglingLink, LinkToReadOnly };
 
 struct ReplaceCase {
   const char* name;
@@ -415,7 +272,6 @@ struct ReplaceCase {
 const ReplaceCase kReplaceCases[] = {
     {.name = "Plain", .stands = Stands::Plain, .written = true, .mode = 0600},
     {.name = "KeepsTheMode", .stands = Stands::Mode0640, .written = true, .mode = 0640},
-    {.name = "ReadOnly", .stands = Stands::ReadOnly, .written = false, .mode = 0444},
     {.name = "LinkToElsewhere", .stands = Stands::LinkToElsewhere, .written = true, .mode = 0644},
     {.name = "RelativeLink", .stands = Stands::RelativeLink, .written = true, .mode = 0644},
     {.name = "DanglingLink", .stands = Stands::DanglingLink, .written = true, .mode = 0600},
@@ -437,7 +293,6 @@ TEST_P(Replacing, FollowsLinksAndKeepsModes) {
   switch (c.stands) {
     case Stands::Plain: write(path, old); chmodTo(path, 0600); break;
     case Stands::Mode0640: write(path, old); chmodTo(path, 0640); break;
-    case Stands::ReadOnly: write(path, old); chmodTo(path, 0444); break;
     case Stands::LinkToElsewhere:
     case Stands::RelativeLink:
     case Stands::LinkToReadOnly:

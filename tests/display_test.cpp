@@ -191,16 +191,6 @@ TEST_F(DisplaySettingsTest, ReadsAGoodFileAndFallsBackOnAnythingElse) {
   }
 }
 
-TEST_F(DisplaySettingsTest, AFolderInPlaceOfTheFileIsUnreadable) {
-  fs::create_directories(path);
-  ::testing::internal::CaptureStderr();
-  const DisplayChoice choice = loadDisplayChoice(path);
-  const std::string complaint = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(choice.scale, 1);
-  EXPECT_FALSE(choice.fullscreen);
-  EXPECT_NE(complaint.find("not a regular file"), std::string::npos) << complaint;
-}
-
 TEST_F(DisplaySettingsTest, SavesIntoNewFoldersAndReadsBack) {
   ASSERT_TRUE(saveDisplayChoice(path, {.scale = 5, .fullscreen = true}));
   const DisplayChoice choice = loadDisplayChoice(path);
@@ -215,25 +205,22 @@ TEST_F(DisplaySettingsTest, SavesIntoNewFoldersAndReadsBack) {
       << "no temporary file is left beside it";
 }
 
+// With no folder for it (neither XDG_CONFIG_HOME nor HOME) the choice is not remembered,
+// said in one line. A file in the way of its folder is user_file_failures_test's.
 TEST_F(DisplaySettingsTest, AFailedSaveSaysSoInOneLine) {
-  // Read-only folders do not stop root; a file in the way of the folder does.
-  std::ofstream((folder / "file").string()) << "in the way\n";
-  const std::string blocked = (folder / "file" / "vexmarch" / "display").string();
-  for (const std::string& target : {blocked, std::string()}) {
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(saveDisplayChoice(target, {.scale = 3}));
-    const std::string complaint = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(complaint.find("cannot remember"), std::string::npos) << target;
-    EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << complaint;
-  }
-  EXPECT_EQ(readBack((folder / "file").string()), "in the way\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(saveDisplayChoice(std::string(), {.scale = 3}));
+  const std::string complaint = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(complaint.find("cannot remember"), std::string::npos) << complaint;
+  EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << complaint;
 }
 
 // How a save meets the file it replaces: a link is written through, into its target's
-// folder; a file made read-only and a write past the file-size limit (`ulimit -f`) leave
-// the old file as it was, said in one line, with nothing left beside it.
+// folder; a write past the file-size limit (`ulimit -f`) leaves the old file as it was,
+// said in one line, with nothing left beside it. (A read-only file is
+// user_file_failures_test's.)
 TEST_F(DisplaySettingsTest, SavesThroughLinksAndLeavesWhatItCannotWrite) {
-  enum class Stands { Plain, Link, ReadOnly, SizeLimit };
+  enum class Stands { Plain, Link, SizeLimit };
   struct Case {
     const char* what;
     Stands stands;
@@ -243,7 +230,6 @@ TEST_F(DisplaySettingsTest, SavesThroughLinksAndLeavesWhatItCannotWrite) {
   const Case cases[] = {
       {"plain", Stands::Plain, true, ""},
       {"a link elsewhere", Stands::Link, true, ""},
-      {"read-only", Stands::ReadOnly, false, "read-only"},
       {"past the size limit", Stands::SizeLimit, false, "too large"},
   };
   const std::string old = formatDisplaySettings({.scale = 2});
@@ -263,7 +249,6 @@ TEST_F(DisplaySettingsTest, SavesThroughLinksAndLeavesWhatItCannotWrite) {
       written = target.string();
     } else {
       write(old);
-      if (c.stands == Stands::ReadOnly) fs::permissions(path, fs::perms(0444));
     }
     // In a process of its own, whose standard error is a pipe beyond the limit.
     int pipeEnds[2];
