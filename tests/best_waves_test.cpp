@@ -327,8 +327,9 @@ INSTANTIATE_TEST_SUITE_P(Files, Replacing, ::testing::ValuesIn(kReplaceCases),
 
 // What stands beside the record or behind its link: a lock file the player cannot write,
 // or cannot use at all, and a link to a record that must go aside. The game is recorded
-// in every case; the link stays a link, and its target's text goes aside beside it.
-enum class Around { LockReadOnly, LockFolder, LockUnreadable, LockDanglingLink, LinkToGarbled,
+// in every case; the link stays a link, and its target's text goes aside beside it. (A
+// folder in the lock's place is user_file_failures_test's.)
+enum class Around { LockReadOnly, LockUnreadable, LockDanglingLink, LinkToGarbled,
                     LinkToTooLarge };
 
 struct AroundCase {
@@ -339,7 +340,6 @@ struct AroundCase {
 
 const AroundCase kAroundCases[] = {
     {.name = "LockReadOnly", .around = Around::LockReadOnly, .said = nullptr},
-    {.name = "LockFolder", .around = Around::LockFolder, .said = nullptr},
     {.name = "LockUnreadable", .around = Around::LockUnreadable,
      .said = "best-waves.txt.lock: Permission denied; the game is recorded without taking turns"},
     {.name = "LockDanglingLink", .around = Around::LockDanglingLink,
@@ -406,7 +406,6 @@ TEST_P(Surroundings, RecordTheGame) {
       write(lock, "");
       fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
       break;
-    case Around::LockFolder: write(path, old); fs::create_directory(lock); break;
     case Around::LockUnreadable:
       write(path, old);
       write(lock, "");
@@ -441,9 +440,6 @@ TEST_P(Surroundings, RecordTheGame) {
   }
   if (garbled.empty()) {
     EXPECT_EQ(slurp(path), old + "2026-12-17 9\n");
-    if (c.around == Around::LockFolder) {
-      EXPECT_TRUE(fs::is_directory(lock));
-    }
     return;
   }
   EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "player/best_waves.h"
@@ -114,6 +116,9 @@ struct FoundCase {
   const char* after = nullptr;  // the record after the new game; nullptr: left as found
   bool keptAside = false;       // the garbled file moved whole to best-waves.txt.garbled
 };
+
+// Named, not dumped as bytes, in the test's name and its failures.
+void PrintTo(const FoundCase& c, std::ostream* out) { *out << c.name; }
 
 const FoundCase kFoundCases[] = {
     {.name = "Good", .found = Found::Text, .text = "# Vexmarch's finished games: the date and the waves reached\n2026-01-02 7\n2026-03-04 12\n",
@@ -243,6 +248,8 @@ struct AsideCase {
   const char* keptAs;  // nullptr: kept nowhere
 };
 
+void PrintTo(const AsideCase& c, std::ostream* out) { *out << c.name; }
+
 const AsideCase kAsideCases[] = {
     {.name = "FirstName", .taken = 0, .keptAs = ".garbled"},
     {.name = "PastAnEarlierOne", .taken = 1, .keptAs = ".garbled-2"},
@@ -286,12 +293,11 @@ INSTANTIATE_TEST_SUITE_P(Names, GarbledAside, ::testing::ValuesIn(kAsideCases),
 // player's choice on the way out). The game keeps the old file, says why in the lines
 // below (without a temporary file left beside it), and plays on.
 enum class Kind { Record, Display };
-enum class Trouble { LockHeld, ReadOnly, FolderInItsPlace, FileInItsFoldersPlace,
+enum class Trouble { LockHeld, LockIsAFolder, ReadOnly, FolderInItsPlace, FileInItsFoldersPlace,
                      HeldOpenByAReader, Garbled };
 
-// The lines the game says, PATH standing for the file's path and FOLDER for the folder it
-// is in. A line that ends in ": " is the game's part, and the system's own reason follows
-// in the system's own words.
+// The lines the game says, PATH standing for the file's path, FOLDER for the folder it is
+// in and REASON for the system's own words, which differ between systems.
 struct Outcome {
   bool saved;
   const char* firstLine = nullptr;  // nullptr: nothing said
@@ -307,6 +313,8 @@ struct SaveCase {
   Outcome onWindows = {.saved = false};
 };
 
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
+
 const SaveCase kSaveCases[] = {
     // Said at once, and waited for once more before the game gives up.
     {.name = "RecordLockHeld", .kind = Kind::Record, .trouble = Trouble::LockHeld,
@@ -317,6 +325,16 @@ const SaveCase kSaveCases[] = {
     {.name = "DisplayLockHeld", .kind = Kind::Display, .trouble = Trouble::LockHeld,
      .outcome = {.saved = false,
                  .firstLine = "vexmarch: cannot remember the display choice in PATH: another game holds PATH.lock"}},
+    // POSIX locks the folder itself. Windows cannot open it: the record is kept without
+    // taking turns, the display choice (only a convenience) not at all.
+    {.name = "RecordLockIsAFolder", .kind = Kind::Record, .trouble = Trouble::LockIsAFolder,
+     .outcome = {.saved = true}, .windowsDiffers = true,
+     .onWindows = {.saved = true,
+                   .firstLine = "vexmarch: cannot open the lock PATH.lock: REASON; the game is recorded without taking turns"}},
+    {.name = "DisplayLockIsAFolder", .kind = Kind::Display, .trouble = Trouble::LockIsAFolder,
+     .outcome = {.saved = true}, .windowsDiffers = true,
+     .onWindows = {.saved = false,
+                   .firstLine = "vexmarch: cannot remember the display choice in PATH: cannot open the lock PATH.lock: REASON"}},
     {.name = "RecordReadOnly", .kind = Kind::Record, .trouble = Trouble::ReadOnly,
      .outcome = {.saved = false,
                  .firstLine = "vexmarch: the game (wave 9) is not recorded: PATH is read-only"}},
@@ -327,23 +345,23 @@ const SaveCase kSaveCases[] = {
     // display file is not, and its replacing fails.
     {.name = "DisplayFolderInItsPlace", .kind = Kind::Display, .trouble = Trouble::FolderInItsPlace,
      .outcome = {.saved = false,
-                 .firstLine = "vexmarch: cannot remember the display choice in PATH: cannot replace PATH: "}},
+                 .firstLine = "vexmarch: cannot remember the display choice in PATH: cannot replace PATH: REASON"}},
     {.name = "RecordFileInItsFoldersPlace", .kind = Kind::Record,
      .trouble = Trouble::FileInItsFoldersPlace,
      .outcome = {.saved = false,
-                 .firstLine = "vexmarch: the game (wave 9) is not recorded: cannot create FOLDER/file/vexmarch: "}},
+                 .firstLine = "vexmarch: the game (wave 9) is not recorded: cannot create FOLDER/file/vexmarch: REASON"}},
     {.name = "DisplayFileInItsFoldersPlace", .kind = Kind::Display,
      .trouble = Trouble::FileInItsFoldersPlace,
      .outcome = {.saved = false,
-                 .firstLine = "vexmarch: cannot remember the display choice in PATH: cannot create FOLDER/file/vexmarch: "}},
+                 .firstLine = "vexmarch: cannot remember the display choice in PATH: cannot create FOLDER/file/vexmarch: REASON"}},
     {.name = "RecordHeldOpenByAReader", .kind = Kind::Record, .trouble = Trouble::HeldOpenByAReader,
      .outcome = {.saved = true}, .windowsDiffers = true,
      .onWindows = {.saved = false,
-                   .firstLine = "vexmarch: the game (wave 9) is not recorded, PATH stays as it was: cannot replace PATH: "}},
+                   .firstLine = "vexmarch: the game (wave 9) is not recorded, PATH stays as it was: cannot replace PATH: REASON"}},
     {.name = "DisplayHeldOpenByAReader", .kind = Kind::Display, .trouble = Trouble::HeldOpenByAReader,
      .outcome = {.saved = true}, .windowsDiffers = true,
      .onWindows = {.saved = false,
-                   .firstLine = "vexmarch: cannot remember the display choice in PATH: cannot replace PATH: "}},
+                   .firstLine = "vexmarch: cannot remember the display choice in PATH: cannot replace PATH: REASON"}},
     // Unlike the record (GarbledAside), a garbled display file is not worth keeping: the
     // player's next choice replaces it.
     {.name = "DisplayGarbled", .kind = Kind::Display, .trouble = Trouble::Garbled,
@@ -362,19 +380,23 @@ class SaveInTheWay : public PlayerFolder, public ::testing::WithParamInterface<S
     for (std::string line; std::getline(said, line);) lines.push_back(line);
     return saved;
   }
-  // A line the game says against the case's: the whole line, or the game's part and then
-  // the system's reason.
+  // A line the game says against the case's: the game's words exactly, the system's
+  // reason only there.
   void expectLine(const std::vector<std::string>& lines, size_t at, const char* expected) {
     ASSERT_LT(at, lines.size()) << joined(lines);
-    const std::string line = lines[at];
+    const std::string& line = lines[at];
     const std::string game =
         replaced(replaced(expected, "PATH", path), "FOLDER", folder.generic_string());
-    if (!game.ends_with(": ")) {
+    const size_t reasonAt = game.find("REASON");
+    if (reasonAt == std::string::npos) {
       EXPECT_EQ(line, game);
       return;
     }
-    EXPECT_EQ(line.substr(0, game.size()), game);
-    EXPECT_GT(line.size(), game.size()) << "the system's reason is missing: " << line;
+    const std::string before = game.substr(0, reasonAt);
+    const std::string after = game.substr(reasonAt + std::string_view("REASON").size());
+    EXPECT_TRUE(line.starts_with(before) && line.ends_with(after) &&
+                line.size() > before.size() + after.size())
+        << line << "\nis not\n" << game;
   }
 };
 
@@ -396,6 +418,10 @@ TEST_P(SaveInTheWay, KeepsTheOldFileAndSaysWhy) {
       ASSERT_EQ(lockFile(path, 0, held, reason), LockResult::Locked) << reason;
       break;
     }
+    case Trouble::LockIsAFolder:
+      write(path, old);
+      fs::create_directory(path + ".lock");
+      break;
     case Trouble::ReadOnly:
       write(path, old);
       fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -432,6 +458,10 @@ TEST_P(SaveInTheWay, KeepsTheOldFileAndSaysWhy) {
       break;
     case Trouble::FileInItsFoldersPlace:
       EXPECT_EQ(slurp(folder / "file"), inTheWay);
+      break;
+    case Trouble::LockIsAFolder:
+      EXPECT_TRUE(fs::is_directory(path + ".lock"));
+      EXPECT_EQ(slurp(path), expected.saved ? renewed : old);
       break;
     default:
       EXPECT_EQ(slurp(path), expected.saved ? renewed : old);
