@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Windows refuses to replace a file that another program holds open; POSIX replaces the
-// name and leaves the reader its old text.
+// Where the systems differ (a reader holding the file open, a folder in the lock's place)
+// a case gives Windows' outcome apart.
 constexpr bool kWindows = fs::path::preferred_separator == '\\';
 
 const FinishedGame kNewGame{.date = "2026-12-17", .waves = 9};
@@ -290,8 +290,10 @@ INSTANTIATE_TEST_SUITE_P(Names, GarbledAside, ::testing::ValuesIn(kAsideCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What stands in a save's way, for the record (a finished game) and the display file (the
-// player's choice on the way out). The game keeps the old file, says why in the lines
-// below (without a temporary file left beside it), and plays on.
+// player's choice on the way out). Where the save cannot be made the game keeps the old
+// file, says why in the lines below, leaves no temporary file beside it, and plays on.
+// Windows refuses to replace a file that another program holds open; POSIX replaces the
+// name and leaves the reader its old text.
 enum class Kind { Record, Display };
 enum class Trouble { LockHeld, LockIsAFolder, ReadOnly, FolderInItsPlace, FileInItsFoldersPlace,
                      HeldOpenByAReader, Garbled };
@@ -400,7 +402,7 @@ class SaveInTheWay : public PlayerFolder, public ::testing::WithParamInterface<S
   }
 };
 
-TEST_P(SaveInTheWay, KeepsTheOldFileAndSaysWhy) {
+TEST_P(SaveInTheWay, SavesOrKeepsTheOldFileAndSaysWhy) {
   const SaveCase& c = GetParam();
   const Outcome& expected = kWindows && c.windowsDiffers ? c.onWindows : c.outcome;
   if (c.kind == Kind::Display) path = (folder / "display").generic_string();
