@@ -42,10 +42,10 @@ bool waitForEvent(SDL_Event* event);
 void clearRendered(SDL_Renderer* renderer, SDL_Window* window);
 void showRendered(SDL_Renderer* renderer, SDL_Window* window);
 
-// Whether the first frame has reached the screen, so that slow work (the music's
+// Whether the frame shown last has reached the screen, so that slow work (the music's
 // rendering) may follow it: at once on a desktop; a page's canvas is painted only once
 // the browser has had its turn after the frame.
-bool firstFrameOnScreen();
+bool shownFrameOnScreen();
 
 // Copies `part` of a picture of clear and solid pixels (the alpha, 0 or 255, in each
 // pixel's top byte; `pitch` pixels a row) to x, y of what the renderer draws, unscaled,

@@ -22,7 +22,7 @@ namespace {
 
 constexpr Uint32 kInactivePollMs = 50;
 constexpr uint32_t kOpaque = 0xff000000u;  // the fourth byte of a frame pixel, for the canvas
-constexpr int kFramesBeforeSlowWork = 8;  // see firstFrameOnScreen
+constexpr int kFramesBeforeSlowWork = 8;  // see shownFrameOnScreen
 
 int framesShown = 0;
 
@@ -153,9 +153,13 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
     const rows = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
     Module.frameContext.putImageData(new ImageData(rows, $1, $2), 0, 0);
     if (Module.frameShown) Module.frameShown();
+    Module.framePainted = false;
     if (!Module.framePaintAsked) {
       Module.framePaintAsked = true;
-      requestAnimationFrame(() => { Module.framePainted = true; });
+      requestAnimationFrame(() => {
+        Module.framePaintAsked = false;
+        Module.framePainted = true;
+      });
     }
   }, frame->pixels, frame->w, frame->h);
 }
@@ -163,7 +167,7 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
 // The browser paints the canvas in its next animation frame after the game hands it its
 // turn: a frame followed at once by long work stays unseen until the work is done. A
 // program that never hands it its turn (the measuring harness) goes on after a few frames.
-bool firstFrameOnScreen() {
+bool shownFrameOnScreen() {
   return framesShown > kFramesBeforeSlowWork || EM_ASM_INT({ return Module.framePainted ? 1 : 0; }) != 0;
 }
 
