@@ -3,6 +3,9 @@
 // web/page_kit.cpp a browser page's. For the SDL kit only; the game never calls these.
 #pragma once
 
+#include <cstdint>
+
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_WindowEvent;
@@ -38,6 +41,18 @@ bool waitForEvent(SDL_Event* event);
 // window: SDL's own calls, or a page's where SDL's are many times slower.
 void clearRendered(SDL_Renderer* renderer, SDL_Window* window);
 void showRendered(SDL_Renderer* renderer, SDL_Window* window);
+
+// Whether the frame shown last has reached the screen, so that slow work (the music's
+// rendering) may follow it: at once on a desktop; a page's canvas is painted only once
+// the browser has had its turn after the frame.
+bool shownFrameOnScreen();
+
+// Copies `part` of a picture of clear and solid pixels (the alpha, 0 or 255, in each
+// pixel's top byte; `pitch` pixels a row) to x, y of what the renderer draws, unscaled,
+// to the very pixels SDL's blended copy gives, where the system has a faster way: a
+// page's frame takes four pixels at a time. False, with nothing drawn, where it has none.
+bool copySolidPixels(SDL_Renderer* renderer, SDL_Window* window, const uint32_t* pixels,
+                     int pitch, const SDL_Rect& part, int x, int y);
 
 // The music's choice: as the game starts (chosen false) and each time the player turns it
 // (M, or a page's Music button). A desktop remembers it as the game ends; a page's game

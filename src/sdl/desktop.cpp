@@ -27,6 +27,13 @@ void clearRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderClear(render
 
 void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(renderer); }
 
+bool shownFrameOnScreen() { return true; }
+
+// SDL's own blend has a SIMD form on the desktop's processors.
+bool copySolidPixels(SDL_Renderer*, SDL_Window*, const uint32_t*, int, const SDL_Rect&, int, int) {
+  return false;
+}
+
 bool windowDataFound() { return gameDataFound(); }
 
 // The game is inactive while the focus is elsewhere on the screen.

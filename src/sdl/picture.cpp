@@ -21,6 +21,10 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::array<int, 3> channelShift{};
+  // The doubled copy's own pixels where their alpha lies in the top byte, for the system's
+  // copy of clear and solid pixels (copySolidPixels); empty otherwise.
+  std::vector<Uint32> doubledPixels;
+  int doubledWidth = 0;
 };
 
 namespace {
@@ -73,6 +77,7 @@ struct TintSlot {
   const Picture* picture = nullptr;
   unsigned loads = 0;  // pictures loaded when it was tinted: a load may reuse the address
   std::array<Uint8, 3> tint{};
+  std::array<Uint32, kTintedSide * kTintedSide> pixels{};  // the texture's, rows of 2 * width
 };
 
 struct TintTable {
@@ -80,7 +85,6 @@ struct TintTable {
   Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
   bool ready = false;  // every slot has its texture
   std::array<TintSlot, kTintSlots> slots;
-  std::array<Uint32, kTintedSide * kTintedSide> scratch{};
 };
 
 TintTable tints;
@@ -192,6 +196,7 @@ void freeTexture(Picture* picture) {
   picture->texture = nullptr;
   picture->doubled = nullptr;
   picture->pixels.clear();
+  picture->doubledPixels.clear();
 }
 
 // The slots' textures, made while the pictures load so that play allocates nothing;
@@ -201,7 +206,8 @@ bool makeTintSlots(SDL_Renderer* renderer, Uint32 format) {
   const bool own = tints.renderer == renderer;  // an earlier renderer's went with it
   for (TintSlot& slot : tints.slots) {
     if (own && slot.texture) SDL_DestroyTexture(slot.texture);
-    slot = {};
+    slot.texture = nullptr;
+    slot.picture = nullptr;
   }
   tints.renderer = renderer;
   tints.format = format;
@@ -241,15 +247,15 @@ size_t tintSlotOf(const Picture* picture, const std::array<Uint8, 3>& tint) {
   return static_cast<size_t>(key >> 32) % kTintSlots;
 }
 
-// The picture's doubled copy tinted, as a texture to copy untinted; nullptr without one.
-SDL_Texture* tintedCopy(const Picture* picture, const std::array<Uint8, 3>& tint) {
+// The picture's doubled copy tinted, as a texture to copy untinted with its pixels;
+// nullptr without one.
+const TintSlot* tintedCopy(const Picture* picture, const std::array<Uint8, 3>& tint) {
   if (picture->pixels.empty() || !tints.ready || tints.renderer != sdlRenderer()) return nullptr;
   TintSlot& slot = tints.slots[tintSlotOf(picture, tint)];
-  if (slot.picture == picture && slot.loads == pictureLoads && slot.tint == tint)
-    return slot.texture;
+  if (slot.picture == picture && slot.loads == pictureLoads && slot.tint == tint) return &slot;
   const int width = 2 * picture->width;
   for (int y = 0; y < picture->height; ++y) {
-    Uint32* row = &tints.scratch[static_cast<size_t>(2 * y) * width];
+    Uint32* row = &slot.pixels[static_cast<size_t>(2 * y) * width];
     for (int x = 0; x < picture->width; ++x) {
       const Uint32 pixel = picture->pixels[static_cast<size_t>(y) * picture->width + x];
       Uint32 tinted = pixel;
@@ -263,14 +269,21 @@ SDL_Texture* tintedCopy(const Picture* picture, const std::array<Uint8, 3>& tint
     std::copy_n(row, width, row + width);
   }
   const SDL_Rect area{0, 0, width, 2 * picture->height};
-  if (SDL_UpdateTexture(slot.texture, &area, tints.scratch.data(), width * 4) != 0) {
+  if (SDL_UpdateTexture(slot.texture, &area, slot.pixels.data(), width * 4) != 0) {
     slot.picture = nullptr;
     return nullptr;
   }
   slot.picture = picture;
   slot.loads = pictureLoads;
   slot.tint = tint;
-  return slot.texture;
+  return &slot;
+}
+
+bool alphaOnTop(Uint32 format) {
+  int bits = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  return SDL_PixelFormatEnumToMasks(format, &bits, &r, &g, &b, &a) && bits == 32 &&
+         a == 0xFF000000u;
 }
 
 }  // namespace
@@ -307,8 +320,15 @@ bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
   // Without it the picture is drawn the slower way, to the same pixels.
   if (picture->trimCopies && keepAlpha && image.width <= kMaxDoubledSide &&
       image.height <= kMaxDoubledSide && onlyClearOrSolid(image)) {
-    picture->doubled = makeTexture(renderer, doubledImage(image), format);
+    const Image doubled = doubledImage(image);
+    picture->doubled = makeTexture(renderer, doubled, format);
+    picture->doubledWidth = doubled.width;
     if (picture->doubled) keepForTints(picture, image, format, renderer);
+    if (picture->doubled && alphaOnTop(format)) {
+      picture->doubledPixels.resize(static_cast<size_t>(doubled.width) * doubled.height);
+      SDL_ConvertPixels(doubled.width, doubled.height, SDL_PIXELFORMAT_RGBA32, doubled.rgba.data(),
+                        doubled.width * 4, format, picture->doubledPixels.data(), doubled.width * 4);
+    }
   }
   return true;
 }
@@ -342,6 +362,7 @@ void drawBlendedNow(Picture* picture, const std::array<float, 4>& tint, float sx
   SDL_Rect source = sourceRect(sx1, sy1, sx2, sy2);
   SDL_FRect target{dx1, dy1, dx2 - dx1, dy2 - dy1};
   SDL_Texture* texture = picture->texture;
+  const Uint32* solidPixels = nullptr;  // the texture's, when it is clear and solid pixels
   std::array<Uint8, 3> colour{toByte(tint[0]), toByte(tint[1]), toByte(tint[2])};
   const Uint8 opacity = toByte(tint[3] * alpha);
   if (angle == 0.0f && picture->trimCopies && trimCopy(picture, source, target)) {
@@ -352,14 +373,21 @@ void drawBlendedNow(Picture* picture, const std::array<float, 4>& tint, float sx
     if (picture->doubled && target.w == static_cast<float>(2 * source.w) &&
         target.h == static_cast<float>(2 * source.h)) {
       texture = picture->doubled;
+      if (!picture->doubledPixels.empty()) solidPixels = picture->doubledPixels.data();
       source = {2 * source.x, 2 * source.y, 2 * source.w, 2 * source.h};
       constexpr std::array<Uint8, 3> kUntinted{255, 255, 255};
       if (opacity == 255 && colour != kUntinted) {
-        if (SDL_Texture* tinted = tintedCopy(picture, colour)) {
-          texture = tinted;
+        if (const TintSlot* tinted = tintedCopy(picture, colour)) {
+          texture = tinted->texture;
+          solidPixels = solidPixels ? tinted->pixels.data() : nullptr;
           colour = kUntinted;
         }
       }
+      // Untinted and opaque, the blend only chooses between picture and frame.
+      if (solidPixels && opacity == 255 && colour == kUntinted &&
+          copySolidPixels(renderer, sdlWindow(), solidPixels, picture->doubledWidth, source,
+                          static_cast<int>(target.x), static_cast<int>(target.y)))
+        return;
     }
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -50,9 +50,9 @@ int voicesInUse = 0;
 std::mutex mixLock;
 Mixer mixer;
 
-// The music, rendered from its scores once the device is open, one piece a frame from the
-// frame after the first (the piece wanted first), so that the first frame shows without
-// waiting for it; an empty piece (not rendered yet, or a score missing or at fault) is
+// The music, rendered from its scores once the device is open, one piece a frame, each
+// after a frame that is on the screen (the piece wanted first), so that the first frames
+// show without waiting for it; an empty piece (not rendered yet, or a score missing or at fault) is
 // silent.
 std::array<std::vector<int16_t>, kScores.size()> pieces;
 std::array<bool, kScores.size()> rendered{};
@@ -240,7 +240,7 @@ void nextSoundFrame() {
   }
   if (device != Device::Open) return;
   const auto unrendered = std::find(rendered.begin(), rendered.end(), false);
-  if (unrendered == rendered.end()) return;
+  if (unrendered == rendered.end() || !shownFrameOnScreen()) return;
   const bool wanted = currentPiece >= 0 && !rendered[currentPiece];
   const int next = wanted ? currentPiece : static_cast<int>(unrendered - rendered.begin());
   renderPiece(static_cast<size_t>(next), renderRate);

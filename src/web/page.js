@@ -597,16 +597,36 @@
     }).then(() => done(null), done);
   }
 
-  function fetchFile(name) {
-    return fetch(name).then(
-      (response) => {
-        if (!response.ok) throw new Error(name);
-        return response.arrayBuffer();
-      },
-      () => { throw new Error(name); }
-    ).then((bytes) => [name, new Uint8Array(bytes)]);
+  // The data files come in one tar file: a 512-byte header before each (its name, and its
+  // size in octal), its bytes padded to whole blocks.
+  const dataPack = 'data.tar';
+  function unpack(bytes) {
+    const files = new Map();
+    const text = new TextDecoder();
+    const field = (header, from, to) => text.decode(header.subarray(from, to)).split('\0')[0];
+    for (let at = 0; at + 512 <= bytes.length;) {
+      const header = bytes.subarray(at, at + 512);
+      const name = field(header, 0, 100);
+      if (!name) break;
+      const size = parseInt(field(header, 124, 136).trim(), 8);
+      files.set(name, bytes.subarray(at + 512, at + 512 + size));
+      at += 512 + Math.ceil(size / 512) * 512;
+    }
+    return files;
   }
-  const data = Promise.all(dataFiles.map(fetchFile));
+  const data = fetch(dataPack).then(
+    (response) => {
+      if (!response.ok) throw new Error(dataPack);
+      return response.arrayBuffer();
+    },
+    () => { throw new Error(dataPack); }
+  ).then((bytes) => {
+    const files = unpack(new Uint8Array(bytes));
+    return dataFiles.map((name) => {
+      if (!files.has(name)) throw new Error(name);
+      return [name, files.get(name)];
+    });
+  });
 
   function installData(Module) {
     Module.addRunDependency('data');
@@ -626,10 +646,15 @@
   // Every file of the page is kept for playing offline, once the game has what it needs.
   // A new build waits while this page runs the build it started with, and the page offers
   // it in a line: taken, it replaces the old one and the page starts again from it.
+  // The service worker fetches every file again as it installs, so it waits for the first
+  // frame (or a few seconds, should no frame come), not to slow the start.
   const update = document.getElementById('update');
+  const keepOfflineLatestMs = 5000;
   let tookUpdate = false;
+  let keptOffline = false;
   function keepOffline() {
-    if (!isGame || !('serviceWorker' in navigator)) return;
+    if (keptOffline || !isGame || !('serviceWorker' in navigator)) return;
+    keptOffline = true;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (tookUpdate) location.reload();
     });
@@ -667,7 +692,11 @@
     onRuntimeInitialized: () => {
       if (isGame && Module._vexmarch_list_best_waves) Module._vexmarch_list_best_waves();
       tellTouchControls();
-      keepOffline();
+      setTimeout(keepOffline, keepOfflineLatestMs);
+    },
+    frameShown: () => {
+      Module.frameShown = null;
+      setTimeout(keepOffline, 0);
     },
     showBestWaves: showBestWaves,
     showPlayState: showPlayState,

@@ -7,6 +7,8 @@
 #include <emscripten.h>
 #include <wasm_simd128.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,9 @@ namespace {
 
 constexpr Uint32 kInactivePollMs = 50;
 constexpr uint32_t kOpaque = 0xff000000u;  // the fourth byte of a frame pixel, for the canvas
+constexpr int kFramesBeforeSlowWork = 8;  // see shownFrameOnScreen
+
+int framesShown = 0;
 
 // The page gives the canvas the focus: the keys belong to the game only while it has it,
 // so the rest of the page keeps its own keys.
@@ -132,6 +137,7 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
     return;
   }
   SDL_RenderFlush(renderer);
+  ++framesShown;
   auto* pixels = static_cast<uint32_t*>(frame->pixels);
   const size_t count = static_cast<size_t>(frame->w) * static_cast<size_t>(frame->h);
   size_t i = 0;
@@ -146,7 +152,52 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
     }
     const rows = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
     Module.frameContext.putImageData(new ImageData(rows, $1, $2), 0, 0);
+    if (Module.frameShown) Module.frameShown();
+    Module.framePainted = false;
+    if (!Module.framePaintAsked) {
+      Module.framePaintAsked = true;
+      requestAnimationFrame(() => {
+        Module.framePaintAsked = false;
+        Module.framePainted = true;
+      });
+    }
   }, frame->pixels, frame->w, frame->h);
+}
+
+// The browser paints the canvas in its next animation frame after the game hands it its
+// turn: a frame followed at once by long work stays unseen until the work is done. A
+// program that never hands it its turn (the measuring harness) goes on after a few frames.
+bool shownFrameOnScreen() {
+  return framesShown > kFramesBeforeSlowWork || EM_ASM_INT({ return Module.framePainted ? 1 : 0; }) != 0;
+}
+
+// SDL's blend of such a picture has no SIMD form in WebAssembly, and goes through its
+// queue and a blit's set-up for every copy. A solid pixel takes the picture's pixel, top
+// byte and all, and a clear one leaves the frame's, as SDL's does: four pixels are
+// chosen at a time by their top bit.
+bool copySolidPixels(SDL_Renderer* renderer, SDL_Window* window, const uint32_t* pixels,
+                     int pitch, const SDL_Rect& part, int x, int y) {
+  SDL_Surface* frame = plainFrame(renderer, window);
+  if (!frame) return false;
+  SDL_RenderFlush(renderer);
+  const int left = std::max(0, -x);
+  const int top = std::max(0, -y);
+  const int right = std::min(part.w, frame->w - x);
+  const int bottom = std::min(part.h, frame->h - y);
+  auto* framePixels = static_cast<uint32_t*>(frame->pixels);
+  for (int row = top; row < bottom; ++row) {
+    const uint32_t* from = pixels + static_cast<ptrdiff_t>(part.y + row) * pitch + part.x;
+    uint32_t* to = framePixels + static_cast<ptrdiff_t>(y + row) * frame->w + x;
+    int i = left;
+    for (; i + 4 <= right; i += 4) {
+      const v128_t picture = wasm_v128_load(from + i);
+      const v128_t solid = wasm_i32x4_shr(picture, 31);
+      wasm_v128_store(to + i, wasm_v128_bitselect(picture, wasm_v128_load(to + i), solid));
+    }
+    for (; i < right; ++i)
+      if (from[i] >> 24 != 0) to[i] = from[i];
+  }
+  return true;
 }
 
 bool windowDataFound() { return true; }  // the page carries it
