@@ -3,11 +3,14 @@
 // measuring script: wave after wave of 255 Swarm invaders against a base built on all
 // nineteen cells, every building upgraded ten times, every research owned, money full.
 // Runs until the window is closed or FRAMES frames have passed (0: no limit), then prints
-// the CPU time this thread spent updating and drawing (drawing includes presenting).
+// the CPU time this thread spent updating and drawing (drawing includes presenting) a
+// frame, leaving out the first second of frames: the music's pieces are rendered then,
+// once each, and a page's code is still being compiled for speed.
 // With STILL the world stops after that many frames and the same frame is drawn again
 // and again, so that screenshots of two builds or two renderers can be compared.
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@ namespace {
 
 constexpr uint8_t kWaveBeforeSwarm = 126;  // wave 127 is a Swarm: 508 invaders, capped at 255
 constexpr int kCells = 19;
+constexpr long kWarmUpFrames = 30;  // played, not counted
 
 // Two upgrades each type offers, bought in turn until the list is full.
 struct BuildPlan {
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
   game.wave = kWaveBeforeSwarm;
 
   long frames = 0;
+  long counted = 0;
   double updating = 0;
   double drawing = 0;
   while (!quitRequested(game.gameWindow) && (frameLimit == 0 || frames < frameLimit)) {
@@ -99,15 +104,20 @@ int main(int argc, char** argv) {
     if (stillFrom == 0 || frames < stillFrom) updateFrame(game.gameWindow);
     const double updated = cpuSeconds();
     drawFrame(game.gameWindow);
-    updating += updated - start;
-    drawing += cpuSeconds() - updated;
+    if (frames >= kWarmUpFrames) {
+      updating += updated - start;
+      drawing += cpuSeconds() - updated;
+      ++counted;
+    }
     ++frames;
   }
   // Before the shut-down, which in a browser page ends the program.
-  if (frames > 0)
-    std::printf("%ld frames: update %.0f us, draw and present %.0f us of this thread's CPU a frame\n",
-                frames, 1e6 * updating / static_cast<double>(frames),
-                1e6 * drawing / static_cast<double>(frames));
+  if (frames > 0) {
+    const double each = 1e6 / static_cast<double>(std::max(counted, 1L));
+    std::printf("%ld frames: update %.0f us, draw and present %.0f us of this thread's CPU a frame"
+                " (the first %ld played, not counted)\n",
+                counted, updating * each, drawing * each, kWarmUpFrames);
+  }
   std::fflush(stdout);
   shutDown();
   return 0;
