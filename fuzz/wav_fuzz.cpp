@@ -18,9 +18,11 @@ SoundSample* openMixer = nullptr;
 
 }  // namespace
 
-// Nobody turns the music here, and the device stays open, as on the desktop.
+// Nobody turns the music here, the device stays open and every frame is on the screen,
+// as on the desktop.
 void showMusicChoice(bool, bool) {}
 void releaseSoundDevice() {}
+bool shownFrameOnScreen() { return true; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The mixer converts to the device's format, so it is opened the game's way, on a

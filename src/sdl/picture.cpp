@@ -12,6 +12,10 @@
 struct Picture {
   SDL_Texture* texture = nullptr;  // nullptr while no image is loaded
   SDL_Texture* doubled = nullptr;  // twice the size for the software renderer: see drawBlended
+  // The doubled copy's own pixels where their alpha lies in the top byte, for the system's
+  // copy of clear and solid pixels (copySolidPixels); empty otherwise.
+  std::vector<Uint32> doubledPixels;
+  int doubledWidth = 0;
   std::array<float, 4> tint{1, 1, 1, 1};
   SDL_Rect shown{0, 0, 0, 0};  // holds every pixel that is not fully transparent
   bool trimCopies = false;     // on the software renderer: see drawBlended
@@ -21,10 +25,6 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::array<int, 3> channelShift{};
-  // The doubled copy's own pixels where their alpha lies in the top byte, for the system's
-  // copy of clear and solid pixels (copySolidPixels); empty otherwise.
-  std::vector<Uint32> doubledPixels;
-  int doubledWidth = 0;
 };
 
 namespace {
@@ -65,10 +65,11 @@ bool shortcutsOn = true;
 
 // The software renderer tints a picture pixel by pixel at every copy in a generic loop,
 // several times the cost of its plain blend; a damaged fleet is hundreds of tinted copies
-// a frame. So a sprite's doubled copy is tinted once into a slot of this table, found
-// again by picture and tint while the slot keeps them, and copied without a tint. SDL
-// tints a channel to c * m / 255 and a solid pixel then covers what lies below, so the
-// copy draws the very pixels of the tinted one.
+// a frame. So a sprite is tinted once at the size it is drawn (doubled, or stretched a
+// pixel short of that where its place is not whole) into a slot of this table, found
+// again by picture, tint and size while the slot keeps them, and copied without a tint
+// or a stretch. SDL tints a channel to c * m / 255 and a solid pixel then covers what
+// lies below, so the copy draws the very pixels of the tinted one.
 constexpr int kTintedSide = 32;  // a 16 by 16 sprite doubled
 constexpr size_t kTintSlots = 256;
 
@@ -77,7 +78,9 @@ struct TintSlot {
   const Picture* picture = nullptr;
   unsigned loads = 0;  // pictures loaded when it was tinted: a load may reuse the address
   std::array<Uint8, 3> tint{};
-  std::array<Uint32, kTintedSide * kTintedSide> pixels{};  // the texture's, rows of 2 * width
+  int width = 0;  // the whole picture's size in it
+  int height = 0;
+  std::array<Uint32, kTintedSide * kTintedSide> pixels{};  // the texture's, rows of width
 };
 
 struct TintTable {
@@ -141,6 +144,22 @@ bool trimCopy(const Picture* picture, SDL_Rect& source, SDL_FRect& target) {
             static_cast<float>(part.w * scaleX), static_cast<float>(part.h * scaleY)};
   source = part;
   return true;
+}
+
+// Whether a copy takes the whole picture to a place wholly inside the frame. SDL then
+// stretches it from its first pixel as stretchedFrom says; a copy cut at the frame's
+// edge is stretched from wherever the cut falls.
+bool wholeAndInside(const Picture* picture, const SDL_Rect& source, const SDL_FRect& target) {
+  int frameWidth = 0;
+  int frameHeight = 0;
+  if (source.x != 0 || source.y != 0 || source.w != picture->width ||
+      source.h != picture->height ||
+      SDL_GetRendererOutputSize(sdlRenderer(), &frameWidth, &frameHeight) != 0)
+    return false;
+  const int x = static_cast<int>(target.x);
+  const int y = static_cast<int>(target.y);
+  return target.x >= 0 && target.y >= 0 && x + static_cast<int>(target.w) <= frameWidth &&
+         y + static_cast<int>(target.h) <= frameHeight;
 }
 
 // Pictures stored in the window's own channel order copy as plain rows on the software
@@ -241,34 +260,58 @@ void keepForTints(Picture* picture, const Image& image, Uint32 format, SDL_Rende
                     image.width * 4, format, picture->pixels.data(), image.width * 4);
 }
 
-size_t tintSlotOf(const Picture* picture, const std::array<Uint8, 3>& tint) {
+size_t tintSlotOf(const Picture* picture, const std::array<Uint8, 3>& tint, int width,
+                  int height) {
   const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(picture)) * 0x9E3779B97F4A7C15u ^
-                   ((static_cast<uint64_t>(tint[0]) << 16 | tint[1] << 8 | tint[2]) * 0xC2B2AE3D27D4EB4Fu);
+                   ((static_cast<uint64_t>(tint[0]) << 16 | tint[1] << 8 | tint[2]) * 0xC2B2AE3D27D4EB4Fu) ^
+                   (static_cast<uint64_t>(width) << 8 | static_cast<uint64_t>(height)) * 0x165667B19E3779F9u;
   return static_cast<size_t>(key >> 32) % kTintSlots;
 }
 
-// The picture's doubled copy tinted, as a texture to copy untinted with its pixels;
-// nullptr without one.
-const TintSlot* tintedCopy(const Picture* picture, const std::array<Uint8, 3>& tint) {
-  if (picture->pixels.empty() || !tints.ready || tints.renderer != sdlRenderer()) return nullptr;
-  TintSlot& slot = tints.slots[tintSlotOf(picture, tint)];
-  if (slot.picture == picture && slot.loads == pictureLoads && slot.tint == tint) return &slot;
-  const int width = 2 * picture->width;
-  for (int y = 0; y < picture->height; ++y) {
-    Uint32* row = &slot.pixels[static_cast<size_t>(2 * y) * width];
+// The source pixels that SDL's nearest stretch of `from` pixels to `to` takes, pixel by
+// pixel: its steps in 16.16 fixed point, starting half a step in.
+void stretchSteps(int from, int to, std::array<int, kTintedSide>& taken) {
+  const Uint32 step = (static_cast<Uint32>(from) << 16) / static_cast<Uint32>(to);
+  Uint32 at = step / 2;
+  for (int i = 0; i < to; ++i, at += step) taken[i] = static_cast<int>(at >> 16);
+}
+
+// The whole picture tinted and stretched to width by height as SDL stretches it, as a
+// texture to copy untinted and unstretched with its pixels; nullptr without one.
+const TintSlot* tintedCopy(const Picture* picture, const std::array<Uint8, 3>& tint, int width,
+                        int height) {
+  if (picture->pixels.empty() || !tints.ready || tints.renderer != sdlRenderer() || width <= 0 ||
+      height <= 0 || width > kTintedSide || height > kTintedSide)
+    return nullptr;
+  TintSlot& slot = tints.slots[tintSlotOf(picture, tint, width, height)];
+  if (slot.picture == picture && slot.loads == pictureLoads && slot.tint == tint &&
+      slot.width == width && slot.height == height)
+    return &slot;
+  std::array<int, kTintedSide> columns;
+  std::array<int, kTintedSide> rows;
+  stretchSteps(picture->width, width, columns);
+  stretchSteps(picture->height, height, rows);
+  std::array<Uint32, kTintedSide / 2> tinted;  // a row of the picture, tinted
+  int tintedRow = -1;
+  for (int y = 0; y < height; ++y) {
+    Uint32* row = &slot.pixels[static_cast<size_t>(y) * width];
+    if (rows[y] == tintedRow) {  // the row above, again
+      std::copy_n(row - width, width, row);
+      continue;
+    }
+    tintedRow = rows[y];
     for (int x = 0; x < picture->width; ++x) {
-      const Uint32 pixel = picture->pixels[static_cast<size_t>(y) * picture->width + x];
-      Uint32 tinted = pixel;
+      const Uint32 pixel = picture->pixels[static_cast<size_t>(tintedRow) * picture->width + x];
+      tinted[x] = pixel;
       for (int c = 0; c < 3; ++c) {
         const int shift = picture->channelShift[c];
         const Uint32 level = (pixel >> shift & 0xFF) * tint[c] / 255;
-        tinted = (tinted & ~(Uint32{0xFF} << shift)) | level << shift;
+        tinted[x] = (tinted[x] & ~(Uint32{0xFF} << shift)) | level << shift;
       }
-      row[2 * x] = row[2 * x + 1] = tinted;
     }
-    std::copy_n(row, width, row + width);
+    for (int x = 0; x < width; ++x) row[x] = tinted[columns[x]];
   }
-  const SDL_Rect area{0, 0, width, 2 * picture->height};
+  const SDL_Rect area{0, 0, width, height};
   if (SDL_UpdateTexture(slot.texture, &area, slot.pixels.data(), width * 4) != 0) {
     slot.picture = nullptr;
     return nullptr;
@@ -276,6 +319,8 @@ const TintSlot* tintedCopy(const Picture* picture, const std::array<Uint8, 3>& t
   slot.picture = picture;
   slot.loads = pictureLoads;
   slot.tint = tint;
+  slot.width = width;
+  slot.height = height;
   return &slot;
 }
 
@@ -363,31 +408,57 @@ void drawBlendedNow(Picture* picture, const std::array<float, 4>& tint, float sx
   SDL_FRect target{dx1, dy1, dx2 - dx1, dy2 - dy1};
   SDL_Texture* texture = picture->texture;
   const Uint32* solidPixels = nullptr;  // the texture's, when it is clear and solid pixels
+  int solidPitch = 0;
   std::array<Uint8, 3> colour{toByte(tint[0]), toByte(tint[1]), toByte(tint[2])};
   const Uint8 opacity = toByte(tint[3] * alpha);
+  constexpr std::array<Uint8, 3> kUntinted{255, 255, 255};
+  const bool tintable = angle == 0.0f && picture->trimCopies && opacity == 255 &&
+                        colour != kUntinted;
   if (angle == 0.0f && picture->trimCopies && trimCopy(picture, source, target)) {
     if (source.w == 0) return;  // nothing of it shows
     // SDL's doubling blend costs several times its plain one, which rounds otherwise
     // only where a pixel is partly clear: a picture of clear and solid pixels alone
     // comes out the same from its doubled copy, whatever the tint.
+    int stretch = 1;
     if (picture->doubled && target.w == static_cast<float>(2 * source.w) &&
         target.h == static_cast<float>(2 * source.h)) {
       texture = picture->doubled;
-      if (!picture->doubledPixels.empty()) solidPixels = picture->doubledPixels.data();
-      source = {2 * source.x, 2 * source.y, 2 * source.w, 2 * source.h};
-      constexpr std::array<Uint8, 3> kUntinted{255, 255, 255};
-      if (opacity == 255 && colour != kUntinted) {
-        if (const TintSlot* tinted = tintedCopy(picture, colour)) {
-          texture = tinted->texture;
-          solidPixels = solidPixels ? tinted->pixels.data() : nullptr;
-          colour = kUntinted;
-        }
+      if (!picture->doubledPixels.empty()) {
+        solidPixels = picture->doubledPixels.data();
+        solidPitch = picture->doubledWidth;
       }
-      // Untinted and opaque, the blend only chooses between picture and frame.
-      if (solidPixels && opacity == 255 && colour == kUntinted &&
-          copySolidPixels(renderer, sdlWindow(), solidPixels, picture->doubledWidth, source,
-                          static_cast<int>(target.x), static_cast<int>(target.y)))
-        return;
+      source = {2 * source.x, 2 * source.y, 2 * source.w, 2 * source.h};
+      stretch = 2;
+    }
+    if (tintable && static_cast<int>(target.w) == source.w &&
+        static_cast<int>(target.h) == source.h) {
+      if (const TintSlot* tinted =
+              tintedCopy(picture, colour, stretch * picture->width, stretch * picture->height)) {
+        texture = tinted->texture;
+        if (solidPixels) {
+          solidPixels = tinted->pixels.data();
+          solidPitch = tinted->width;
+        }
+        colour = kUntinted;
+      }
+    }
+    // Untinted and opaque, the blend only chooses between picture and frame.
+    if (solidPixels && opacity == 255 && colour == kUntinted &&
+        copySolidPixels(renderer, sdlWindow(), solidPixels, solidPitch, source,
+                        static_cast<int>(target.x), static_cast<int>(target.y)))
+      return;
+  } else if (tintable && wholeAndInside(picture, source, target)) {
+    // Stretched by other than a whole multiple, as a sprite placed between pixels is:
+    // stretched once with its tint, the copy is a plain one.
+    const int width = static_cast<int>(target.w);
+    const int height = static_cast<int>(target.h);
+    if (const TintSlot* tinted = tintedCopy(picture, colour, width, height)) {
+      texture = tinted->texture;
+      colour = kUntinted;
+      source = {0, 0, width, height};
+      target = {static_cast<float>(static_cast<int>(target.x)),
+                static_cast<float>(static_cast<int>(target.y)), static_cast<float>(width),
+                static_cast<float>(height)};
     }
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

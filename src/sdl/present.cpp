@@ -4,12 +4,84 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kit/field.h"
 #include "sdl/window.h"
 
 namespace {
+
+// Copies count pixels to a row of the window's surface, which the game does not read
+// again: where the processor can, past the cache, which spares reading each line of the
+// surface in before writing it. The caller ends the frame's copies with endCopies.
+void copyPast(uint8_t* to, const uint8_t* from, int count) {
+#if defined(__SSE2__)
+  for (; count > 0 && reinterpret_cast<uintptr_t>(to) % 16 != 0; --count, to += 4, from += 4)
+    std::memcpy(to, from, 4);
+  for (; count >= 4; count -= 4, to += 16, from += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#endif
+  std::memcpy(to, from, static_cast<size_t>(count) * 4);
+}
+
+void endCopies() {
+#if defined(__SSE2__)
+  _mm_sfence();  // the copies past the cache are seen before the surface goes to the screen
+#endif
+}
+
+// Widens count field pixels into the scale's rows of window pixels from first on, a piece
+// at a time: widened once into a row kept in the cache, then copied to each row. A scale
+// known at compile time lets the compiler widen in vector registers.
+constexpr int kWidenedPiece = 1024;  // window pixels
+
+template <int Scale>
+void widenRun(const Uint32* from, int count, uint8_t* first, int pitch) {
+  static_assert(Scale <= kWidenedPiece);
+  constexpr int kPiece = kWidenedPiece / Scale;
+  std::array<Uint32, kWidenedPiece> widened;
+  for (int done = 0; done < count; done += kPiece) {
+    const int n = std::min(kPiece, count - done);
+    for (int x = 0; x < n; ++x)
+      for (int i = 0; i < Scale; ++i) widened[x * Scale + i] = from[done + x];
+    for (int copy = 0; copy < Scale; ++copy)
+      copyPast(first + static_cast<size_t>(copy) * pitch + static_cast<size_t>(done) * Scale * 4,
+               reinterpret_cast<const uint8_t*>(widened.data()), n * Scale);
+  }
+}
+
+// Any other scale, written straight into the surface's rows.
+void widenRunAtAnyScale(const Uint32* from, int count, uint8_t* first, int pitch, int scale) {
+  for (int copy = 0; copy < scale; ++copy) {
+    auto* widened = reinterpret_cast<Uint32*>(first + static_cast<size_t>(copy) * pitch);
+    for (int x = 0; x < count; ++x, widened += scale) std::fill_n(widened, scale, from[x]);
+  }
+}
+
+void widen(const Uint32* from, int count, uint8_t* first, int pitch, int scale) {
+  switch (scale) {
+    case 1: copyPast(first, reinterpret_cast<const uint8_t*>(from), count); break;
+    case 2: widenRun<2>(from, count, first, pitch); break;
+    case 3: widenRun<3>(from, count, first, pitch); break;
+    case 4: widenRun<4>(from, count, first, pitch); break;
+    case 6: widenRun<6>(from, count, first, pitch); break;
+    default: widenRunAtAnyScale(from, count, first, pitch, scale); break;
+  }
+}
+
+// Whether two runs of kCompareRun pixels differ; or-ing their differences rather than
+// stopping at the first lets the compiler compare them in vector registers.
+constexpr int kCompareRun = 8;
+bool runsDiffer(const Uint32* a, const Uint32* b) {
+  Uint32 difference = 0;
+  for (int i = 0; i < kCompareRun; ++i) difference |= a[i] ^ b[i];
+  return difference != 0;
+}
 
 // The part of each field row that changed since the last frame is widened once into the
 // window's surface and copied down the scale's rows below it, and only the bands of
@@ -19,7 +91,6 @@ namespace {
 // with nothing shown, where the surface does not suit: SDL's copy then shows the frame.
 bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWindow,
                      const FieldView& view) {
-  constexpr int kWidenRun = 32;  // field pixels compared and widened at a time
   SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
   const int scale = view.scale;
   if (!surface || surface->format->BytesPerPixel != 4 || view.left < 0 || view.top < 0 ||
@@ -37,35 +108,43 @@ bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWin
   for (int y = 0; y < kFieldHeight; ++y) {
     const Uint32* row = show.now.data() + static_cast<size_t>(y) * kFieldWidth;
     const Uint32* before = show.shown.data() + static_cast<size_t>(y) * kFieldWidth;
-    int left = 0;
-    int right = kFieldWidth;  // the changed pixels are left..right - 1
-    if (!whole) {
-      while (left < kFieldWidth && row[left] == before[left]) ++left;
-      if (left == kFieldWidth) continue;
-      while (row[right - 1] == before[right - 1]) --right;
+    // The changed runs are first..last - 1; within them, runs of pixels that did not
+    // change are left alone, and neighbouring runs that did are widened together.
+    static_assert(kFieldWidth % kCompareRun == 0);
+    constexpr int kRuns = kFieldWidth / kCompareRun;
+    int first = 0;
+    int last = 0;
+    for (int run = 0; run < kRuns;) {
+      const int start = run * kCompareRun;
+      if (!whole && !runsDiffer(row + start, before + start)) {
+        ++run;
+        continue;
+      }
+      if (last == 0) first = run;
+      ++run;
+      while (run < kRuns &&
+             (whole || runsDiffer(row + run * kCompareRun, before + run * kCompareRun)))
+        ++run;
+      last = run;
+      widen(row + start, (run * kCompareRun) - start,
+            static_cast<uint8_t*>(surface->pixels) +
+                static_cast<size_t>(view.top + y * scale) * surface->pitch +
+                static_cast<size_t>(view.left + start * scale) * 4,
+            surface->pitch, scale);
     }
-    // Within the changed part, runs of pixels that did not change are left alone.
-    for (int start = left; start < right; start += kWidenRun) {
-      const int count = std::min(kWidenRun, right - start);
-      if (!whole && std::equal(row + start, row + start + count, before + start)) continue;
-      auto* first = static_cast<uint8_t*>(surface->pixels) +
-                    static_cast<size_t>(view.top + y * scale) * surface->pitch +
-                    static_cast<size_t>(view.left + start * scale) * 4;
-      auto* widened = reinterpret_cast<Uint32*>(first);
-      for (int x = start; x < start + count; ++x, widened += scale) std::fill_n(widened, scale, row[x]);
-      for (int copy = 1; copy < scale; ++copy)
-        std::memcpy(first + static_cast<size_t>(copy) * surface->pitch, first,
-                    static_cast<size_t>(count * scale) * 4);
-    }
-    const SDL_Rect changed{view.left + left * scale, view.top + y * scale, (right - left) * scale,
-                           scale};
-    SDL_Rect& last = bands[bandCount > 0 ? bandCount - 1 : 0];
-    if (bandCount > 0 && last.y + last.h == changed.y) {
-      SDL_UnionRect(&last, &changed, &last);
+    if (last == 0) continue;
+    const int left = first * kCompareRun;
+    const int right = last * kCompareRun;
+    const SDL_Rect band{view.left + left * scale, view.top + y * scale, (right - left) * scale,
+                        scale};
+    SDL_Rect& previous = bands[bandCount > 0 ? bandCount - 1 : 0];
+    if (bandCount > 0 && previous.y + previous.h == band.y) {
+      SDL_UnionRect(&previous, &band, &previous);
     } else {
-      bands[bandCount++] = changed;
+      bands[bandCount++] = band;
     }
   }
+  endCopies();
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole)
     SDL_UpdateWindowSurface(sdlWindow);

@@ -91,6 +91,8 @@ json oddPlacements() {
   constexpr Cut kCuts[] = {
       {0, 0, 16, 16, 32, 32}, {0, 0, 16, 16, 16, 16}, {0, 0, 16, 16, 48, 48}, {3, 1, 13, 15, 20, 28},
       {5, 5, 11, 11, 12, 12}, {0, 0, 16, 16, 32, 16}, {1, 0, 16, 9, 15, 18}, {0, 0, 8, 16, 16, 32},
+      // A pixel short of doubled, as a sprite between pixels is drawn, and an odd stretch.
+      {0, 0, 16, 16, 31, 32}, {0, 0, 16, 16, 32, 31}, {0, 0, 16, 16, 31, 31}, {0, 0, 16, 16, 23, 29},
   };
   json draws = json::array();
   float x = 1.25f;
