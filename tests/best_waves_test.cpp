@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "ground/ground.h"
+#include "player_files.h"
 #include "system/system.h"
 #include "test_support.h"
 
@@ -22,34 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const FinishedGame kNewGame{.date = "2026-12-17", .waves = 9};
-
-// The record as the game writes it today: the header, then the games.
-std::string current(const std::string& lines) { return std::string(kBestWavesHeader) + "\n" + lines; }
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : " | ") + line;
-  return text;
-}
-
-// A file's text for a failure's message: a record of megabytes is cut short.
-std::string shown(const std::string& text) {
-  constexpr size_t kShown = 200;
-  return text.size() <= kShown ? text
-                               : text.substr(0, kShown) + "... (" + std::to_string(text.size()) +
-                                     " bytes)";
-}
-
-void write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // Every name in the folder, sorted, so a left-over temporary file shows.
 std::string listing(const fs::path& folder) {

@@ -19,6 +19,7 @@
 
 #include "player/best_waves.h"
 #include "player/display_settings.h"
+#include "player_files.h"
 #include "system/system.h"
 
 namespace fs = std::filesystem;
@@ -31,34 +32,6 @@ constexpr bool kWindows = fs::path::preferred_separator == '\\';
 
 const FinishedGame kNewGame{.date = "2026-12-17", .waves = 9};
 const DisplayChoice kNewChoice{.scale = 4, .fullscreen = true};
-
-// The record as the game writes it today: the header, then the games.
-std::string current(const std::string& lines) { return std::string(kBestWavesHeader) + "\n" + lines; }
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : " | ") + line;
-  return text;
-}
-
-// A file's text for a failure's message: a record of megabytes is cut short.
-std::string shown(const std::string& text) {
-  constexpr size_t kShown = 200;
-  return text.size() <= kShown ? text
-                               : text.substr(0, kShown) + "... (" + std::to_string(text.size()) +
-                                     " bytes)";
-}
 
 // The text with every `from` replaced by `to`.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
