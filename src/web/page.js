@@ -609,6 +609,8 @@
       const name = field(header, 0, 100);
       if (!name) break;
       const size = parseInt(field(header, 124, 136).trim(), 8);
+      // A download cut short keeps no part of a file: the file is then missing, and named.
+      if (!(size >= 0) || at + 512 + size > bytes.length) break;
       files.set(name, bytes.subarray(at + 512, at + 512 + size));
       at += 512 + Math.ceil(size / 512) * 512;
     }
