@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -74,21 +75,50 @@ void widen(const Uint32* from, int count, uint8_t* first, int pitch, int scale) 
   }
 }
 
-// Whether two runs of kCompareRun pixels differ; or-ing their differences rather than
-// stopping at the first lets the compiler compare them in vector registers.
-constexpr int kCompareRun = 8;
-bool runsDiffer(const Uint32* a, const Uint32* b) {
-  Uint32 difference = 0;
-  for (int i = 0; i < kCompareRun; ++i) difference |= a[i] ^ b[i];
-  return difference != 0;
+// Which of a row's pixels changed since the last frame, a bit each, pixel x in bit x % 64
+// of word x / 64. Four pixels are compared at once where the processor can.
+constexpr int kRowWords = kFieldWidth / 64;
+static_assert(kFieldWidth % 64 == 0);
+using RowBits = std::array<uint64_t, kRowWords>;
+
+void findChanges(const Uint32* row, const Uint32* before, RowBits& changed) {
+  for (int word = 0; word < kRowWords; ++word) {
+    const Uint32* a = row + word * 64;
+    const Uint32* b = before + word * 64;
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    for (int i = 0; i < 64; i += 4) {
+      const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+      bits |= static_cast<uint64_t>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xf) << i;
+    }
+#else
+    for (int i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(a[i] != b[i]) << i;
+#endif
+    changed[word] = bits;
+  }
 }
 
-// The part of each field row that changed since the last frame is widened once into the
-// window's surface and copied down the scale's rows below it, and only the bands of
-// changed rows go to the screen; the borders are painted black only when the surface
-// lost them. SDL's scaled copy stretched every pixel of the field and the clear wrote
-// every pixel of the screen, thirty times a second, whether anything moved or not. False,
-// with nothing shown, where the surface does not suit: SDL's copy then shows the frame.
+// The first pixel from x on whose bit is set (or clear, with set false); kFieldWidth if none.
+int nextPixel(const RowBits& changed, int x, bool set) {
+  while (x < kFieldWidth) {
+    const uint64_t word = (set ? changed[x / 64] : ~changed[x / 64]) >> (x % 64);
+    if (word != 0) return std::min(kFieldWidth, x + std::countr_zero(word));
+    x = (x / 64 + 1) * 64;
+  }
+  return kFieldWidth;
+}
+
+// Changed pixels this close together are widened as one run: starting a run costs more
+// than widening a few pixels that did not change.
+constexpr int kJoinedGap = 4;
+
+// The pixels of each field row that changed since the last frame are widened into the
+// window's surface, once into a row and copied down the scale's rows below it, and only
+// the bands of changed rows go to the screen; the borders are painted black only when the
+// surface lost them. SDL's scaled copy stretched every pixel of the field and the clear
+// wrote every pixel of the screen, thirty times a second, whether anything moved or not.
+// False, with nothing shown, where the surface does not suit: SDL's copy then shows the frame.
 bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWindow,
                      const FieldView& view) {
   SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
@@ -105,37 +135,32 @@ bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWin
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   std::array<SDL_Rect, kFieldHeight> bands;  // in window pixels
   int bandCount = 0;
+  RowBits changed;
   for (int y = 0; y < kFieldHeight; ++y) {
     const Uint32* row = show.now.data() + static_cast<size_t>(y) * kFieldWidth;
-    const Uint32* before = show.shown.data() + static_cast<size_t>(y) * kFieldWidth;
-    // The changed runs are first..last - 1; within them, runs of pixels that did not
-    // change are left alone, and neighbouring runs that did are widened together.
-    static_assert(kFieldWidth % kCompareRun == 0);
-    constexpr int kRuns = kFieldWidth / kCompareRun;
-    int first = 0;
-    int last = 0;
-    for (int run = 0; run < kRuns;) {
-      const int start = run * kCompareRun;
-      if (!whole && !runsDiffer(row + start, before + start)) {
-        ++run;
-        continue;
+    if (whole)
+      changed.fill(~uint64_t{0});
+    else
+      findChanges(row, show.shown.data() + static_cast<size_t>(y) * kFieldWidth, changed);
+    const int first = nextPixel(changed, 0, true);
+    if (first == kFieldWidth) continue;
+    int last = first;
+    for (int start = first; start < kFieldWidth;) {
+      int end = nextPixel(changed, start, false);
+      int next = nextPixel(changed, end, true);
+      while (next < kFieldWidth && next - end <= kJoinedGap) {
+        end = nextPixel(changed, next, false);
+        next = nextPixel(changed, end, true);
       }
-      if (last == 0) first = run;
-      ++run;
-      while (run < kRuns &&
-             (whole || runsDiffer(row + run * kCompareRun, before + run * kCompareRun)))
-        ++run;
-      last = run;
-      widen(row + start, (run * kCompareRun) - start,
+      widen(row + start, end - start,
             static_cast<uint8_t*>(surface->pixels) +
                 static_cast<size_t>(view.top + y * scale) * surface->pitch +
                 static_cast<size_t>(view.left + start * scale) * 4,
             surface->pitch, scale);
+      last = end;
+      start = next;
     }
-    if (last == 0) continue;
-    const int left = first * kCompareRun;
-    const int right = last * kCompareRun;
-    const SDL_Rect band{view.left + left * scale, view.top + y * scale, (right - left) * scale,
+    const SDL_Rect band{view.left + first * scale, view.top + y * scale, (last - first) * scale,
                         scale};
     SDL_Rect& previous = bands[bandCount > 0 ? bandCount - 1 : 0];
     if (bandCount > 0 && previous.y + previous.h == band.y) {

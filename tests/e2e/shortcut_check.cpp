@@ -4,7 +4,8 @@
 // vexmarch-sim's output for shortcut_frames.script; each dumped draw list is replayed
 // through the real SDL platform with the shortcuts on and off, and the two frames are
 // compared pixel for pixel. PIX is the game's picture folder. Needs a display.
-// Beside them, the kit's test of a still frame: which changes make a frame new.
+// Beside them, the kit's test of a still frame: which changes make a frame new, and of
+// the frame widened into a scaled window, changed pixels only.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -21,7 +22,9 @@
 #include <vector>
 
 #include "draw_replay.h"
+#include "kit/field_view.h"
 #include "kit/platform.h"
+#include "sdl/open_window.h"
 #include "sdl/window.h"
 
 namespace {
@@ -234,6 +237,114 @@ INSTANTIATE_TEST_SUITE_P(
                       StillCase{.name = "reloaded", .change = Change::Reloaded, .still = false},
                       StillCase{.name = "one_more", .change = Change::OneMore, .still = false}),
     [](const ::testing::TestParamInfo<StillCase>& info) { return std::string(info.param.name); });
+
+
+// A scaled window shows only the field pixels that changed since the last frame, widened
+// into its surface: after any run of changes, every window pixel must be its field pixel
+// (or black on the borders). The changes are those the search for changed pixels could
+// miss: lone pixels, gaps of one to six between changes, runs across its 64-pixel words,
+// both ends of a row, whole rows, and scattered pixels.
+struct WidenCase {
+  const char* name;
+  int scale;
+  int border;  // window pixels left and right of the field, odd to leave the rows unaligned
+};
+
+class WidenTest : public ::testing::TestWithParam<WidenCase> {};
+
+void drawPoints(SDL_Renderer* renderer, const std::vector<SDL_Point>& points, Uint8 shade) {
+  SDL_SetRenderDrawColor(renderer, shade, static_cast<Uint8>(255 - shade), 77, 255);
+  SDL_RenderDrawPoints(renderer, points.data(), static_cast<int>(points.size()));
+}
+
+// The frames' changes, each a list of field pixels set to a new colour.
+std::vector<std::vector<SDL_Point>> widenChanges() {
+  std::vector<std::vector<SDL_Point>> frames;
+  frames.push_back({{0, 0}, {639, 0}, {320, 240}, {0, 479}, {639, 479}});
+  std::vector<SDL_Point> gaps;
+  for (int gap = 1; gap <= 6; ++gap) gaps.insert(gaps.end(), {{100 * gap, 10 + gap}, {100 * gap + gap + 1, 10 + gap}});
+  frames.push_back(gaps);
+  std::vector<SDL_Point> acrossWords;
+  for (int x = 60; x < 200; ++x) acrossWords.push_back({x, 100});
+  for (int x = 0; x < kWidth; ++x) acrossWords.push_back({x, 101});
+  frames.push_back(acrossWords);
+  frames.push_back({{63, 200}, {64, 200}, {127, 201}, {128, 202}, {639, 203}, {1, 204}});
+  uint32_t state = 1;
+  for (int frame = 0; frame < 4; ++frame) {
+    std::vector<SDL_Point> scattered;
+    for (int i = 0; i < 3000; ++i) {
+      state = state * 214013u + 2531011u;
+      scattered.push_back({static_cast<int>((state >> 8) % kWidth), static_cast<int>((state >> 20) % kHeight)});
+    }
+    frames.push_back(scattered);
+  }
+  frames.push_back({});  // nothing changed
+  return frames;
+}
+
+TEST_P(WidenTest, EveryWindowPixelIsItsFieldPixel) {
+  const WidenCase& c = GetParam();
+  const int width = kWidth * c.scale + 2 * c.border;
+  const int height = kHeight * c.scale + 2 * c.border;
+  SDL_Window* sdlWindow = SDL_CreateWindow("Vexmarch widening", 0, 0, width, height, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
+  SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  const Uint32 format = windowPixelFormat(renderer, sdlWindow);
+  SDL_Texture* field =
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+  ASSERT_NE(field, nullptr) << SDL_GetError();
+  SDL_SetRenderTarget(renderer, field);
+  SDL_SetRenderDrawColor(renderer, 20, 40, 60, 255);
+  SDL_RenderClear(renderer);
+  FieldShow show;
+  show.byHand = true;
+  keepShownField(show);
+  const FieldView view = fitField(width, height);
+  ASSERT_EQ(view.scale, c.scale);
+  std::vector<uint32_t> expected(static_cast<size_t>(kWidth) * kHeight);
+  int frame = 0;
+  for (const std::vector<SDL_Point>& changes : widenChanges()) {
+    SDL_SetRenderTarget(renderer, field);
+    drawPoints(renderer, changes, static_cast<Uint8>(30 * ++frame));
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, format, expected.data(), kWidth * 4), 0);
+    showFrame(show, renderer, sdlWindow, field, view);
+    ASSERT_TRUE(show.byHand) << "the frame was not shown by hand";
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    ASSERT_NE(surface, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < height && wrong < 5; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                           static_cast<size_t>(y) * surface->pitch);
+      for (int x = 0; x < width && wrong < 5; ++x) {
+        const int fx = fieldX(view, x);
+        const int fy = fieldY(view, y);
+        const bool inField = fx >= 0 && fx < kWidth && fy >= 0 && fy < kHeight;
+        const uint32_t want = inField ? expected[static_cast<size_t>(fy) * kWidth + fx]
+                                      : SDL_MapRGB(surface->format, 0, 0, 0);
+        if ((row[x] & 0xffffff) != (want & 0xffffff)) {
+          ADD_FAILURE() << "frame " << frame << ", window pixel " << x << "," << y << ": "
+                        << std::hex << row[x] << " instead of " << want;
+          ++wrong;
+        }
+      }
+    }
+  }
+  SDL_DestroyTexture(field);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(sdlWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, WidenTest,
+    ::testing::Values(WidenCase{.name = "x1_unaligned", .scale = 1, .border = 3},
+                      WidenCase{.name = "x2", .scale = 2, .border = 0},
+                      WidenCase{.name = "x2_unaligned", .scale = 2, .border = 1},
+                      WidenCase{.name = "x3", .scale = 3, .border = 5},
+                      WidenCase{.name = "x4", .scale = 4, .border = 0},
+                      WidenCase{.name = "x4_unaligned", .scale = 4, .border = 3},
+                      WidenCase{.name = "x5", .scale = 5, .border = 2}),
+    [](const ::testing::TestParamInfo<WidenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
