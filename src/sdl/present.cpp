@@ -75,43 +75,53 @@ void widen(const Uint32* from, int count, uint8_t* first, int pitch, int scale) 
   }
 }
 
-// Which of a row's pixels changed since the last frame, a bit each, pixel x in bit x % 64
-// of word x / 64. Four pixels are compared at once where the processor can.
-constexpr int kRowWords = kFieldWidth / 64;
-static_assert(kFieldWidth % 64 == 0);
-using RowBits = std::array<uint64_t, kRowWords>;
-
-void findChanges(const Uint32* row, const Uint32* before, RowBits& changed) {
-  for (int word = 0; word < kRowWords; ++word) {
-    const Uint32* a = row + word * 64;
-    const Uint32* b = before + word * 64;
-    uint64_t bits = 0;
+// Which of 64 pixels changed since the last frame, pixel i in bit i; four compared at
+// once where the processor can.
+uint64_t changedBits(const Uint32* now, const Uint32* before) {
+  uint64_t bits = 0;
 #if defined(__SSE2__)
-    for (int i = 0; i < 64; i += 4) {
-      const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
-      bits |= static_cast<uint64_t>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xf) << i;
-    }
+  for (int i = 0; i < 64; i += 4) {
+    const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + i)));
+    bits |= static_cast<uint64_t>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xf) << i;
+  }
 #else
-    for (int i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(a[i] != b[i]) << i;
+  for (int i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(now[i] != before[i]) << i;
 #endif
-    changed[word] = bits;
-  }
-}
-
-// The first pixel from x on whose bit is set (or clear, with set false); kFieldWidth if none.
-int nextPixel(const RowBits& changed, int x, bool set) {
-  while (x < kFieldWidth) {
-    const uint64_t word = (set ? changed[x / 64] : ~changed[x / 64]) >> (x % 64);
-    if (word != 0) return std::min(kFieldWidth, x + std::countr_zero(word));
-    x = (x / 64 + 1) * 64;
-  }
-  return kFieldWidth;
+  return bits;
 }
 
 // Changed pixels this close together are widened as one run: starting a run costs more
 // than widening a few pixels that did not change.
 constexpr int kJoinedGap = 4;
+
+struct Run {
+  int start;
+  int end;  // field pixels start..end - 1
+};
+// Runs at least a pixel long, more than kJoinedGap apart.
+constexpr int kMostRuns = kFieldWidth / (kJoinedGap + 2) + 1;
+using RowRuns = std::array<Run, kMostRuns>;
+
+// The runs of a row's pixels that changed since the last frame, in order; how many.
+int findChangedRuns(const Uint32* row, const Uint32* before, RowRuns& runs) {
+  static_assert(kFieldWidth % 64 == 0);
+  int count = 0;
+  for (int word = 0; word < kFieldWidth / 64; ++word) {
+    uint64_t bits = changedBits(row + word * 64, before + word * 64);
+    while (bits != 0) {
+      const int low = std::countr_zero(bits);
+      const int length = std::countr_one(bits >> low);
+      const Run run{word * 64 + low, word * 64 + low + length};
+      if (count > 0 && run.start - runs[count - 1].end <= kJoinedGap)
+        runs[count - 1].end = run.end;
+      else
+        runs[count++] = run;
+      bits = low + length < 64 ? bits & (~uint64_t{0} << (low + length)) : 0;
+    }
+  }
+  return count;
+}
 
 // The pixels of each field row that changed since the last frame are widened into the
 // window's surface, once into a row and copied down the scale's rows below it, and only
@@ -135,31 +145,21 @@ bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWin
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   std::array<SDL_Rect, kFieldHeight> bands;  // in window pixels
   int bandCount = 0;
-  RowBits changed;
+  RowRuns runs;
   for (int y = 0; y < kFieldHeight; ++y) {
     const Uint32* row = show.now.data() + static_cast<size_t>(y) * kFieldWidth;
-    if (whole)
-      changed.fill(~uint64_t{0});
-    else
-      findChanges(row, show.shown.data() + static_cast<size_t>(y) * kFieldWidth, changed);
-    const int first = nextPixel(changed, 0, true);
-    if (first == kFieldWidth) continue;
-    int last = first;
-    for (int start = first; start < kFieldWidth;) {
-      int end = nextPixel(changed, start, false);
-      int next = nextPixel(changed, end, true);
-      while (next < kFieldWidth && next - end <= kJoinedGap) {
-        end = nextPixel(changed, next, false);
-        next = nextPixel(changed, end, true);
-      }
-      widen(row + start, end - start,
+    runs[0] = {0, kFieldWidth};
+    const int count =
+        whole ? 1 : findChangedRuns(row, show.shown.data() + static_cast<size_t>(y) * kFieldWidth, runs);
+    if (count == 0) continue;
+    for (int i = 0; i < count; ++i)
+      widen(row + runs[i].start, runs[i].end - runs[i].start,
             static_cast<uint8_t*>(surface->pixels) +
                 static_cast<size_t>(view.top + y * scale) * surface->pitch +
-                static_cast<size_t>(view.left + start * scale) * 4,
+                static_cast<size_t>(view.left + runs[i].start * scale) * 4,
             surface->pitch, scale);
-      last = end;
-      start = next;
-    }
+    const int first = runs[0].start;
+    const int last = runs[count - 1].end;
     const SDL_Rect band{view.left + first * scale, view.top + y * scale, (last - first) * scale,
                         scale};
     SDL_Rect& previous = bands[bandCount > 0 ? bandCount - 1 : 0];
