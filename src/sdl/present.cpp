@@ -81,8 +81,9 @@ uint64_t changedBits(const Uint32* now, const Uint32* before) {
   uint64_t bits = 0;
 #if defined(__SSE2__)
   for (int i = 0; i < 64; i += 4) {
-    const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now + i)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + i)));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + i));
+    const __m128i same = _mm_cmpeq_epi32(a, b);
     bits |= static_cast<uint64_t>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xf) << i;
   }
 #else
@@ -148,9 +149,9 @@ bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWin
   RowRuns runs;
   for (int y = 0; y < kFieldHeight; ++y) {
     const Uint32* row = show.now.data() + static_cast<size_t>(y) * kFieldWidth;
+    const Uint32* before = show.shown.data() + static_cast<size_t>(y) * kFieldWidth;
     runs[0] = {0, kFieldWidth};
-    const int count =
-        whole ? 1 : findChangedRuns(row, show.shown.data() + static_cast<size_t>(y) * kFieldWidth, runs);
+    const int count = whole ? 1 : findChangedRuns(row, before, runs);
     if (count == 0) continue;
     for (int i = 0; i < count; ++i)
       widen(row + runs[i].start, runs[i].end - runs[i].start,

@@ -262,7 +262,10 @@ std::vector<std::vector<SDL_Point>> widenChanges() {
   std::vector<std::vector<SDL_Point>> frames;
   frames.push_back({{0, 0}, {639, 0}, {320, 240}, {0, 479}, {639, 479}});
   std::vector<SDL_Point> gaps;
-  for (int gap = 1; gap <= 6; ++gap) gaps.insert(gaps.end(), {{100 * gap, 10 + gap}, {100 * gap + gap + 1, 10 + gap}});
+  for (int gap = 1; gap <= 6; ++gap) {
+    gaps.push_back({100 * gap, 10 + gap});
+    gaps.push_back({100 * gap + gap + 1, 10 + gap});
+  }
   frames.push_back(gaps);
   std::vector<SDL_Point> acrossWords;
   for (int x = 60; x < 200; ++x) acrossWords.push_back({x, 100});
@@ -274,7 +277,8 @@ std::vector<std::vector<SDL_Point>> widenChanges() {
     std::vector<SDL_Point> scattered;
     for (int i = 0; i < 3000; ++i) {
       state = state * 214013u + 2531011u;
-      scattered.push_back({static_cast<int>((state >> 8) % kWidth), static_cast<int>((state >> 20) % kHeight)});
+      scattered.push_back({static_cast<int>((state >> 8) % kWidth),
+                           static_cast<int>((state >> 20) % kHeight)});
     }
     frames.push_back(scattered);
   }
@@ -286,7 +290,8 @@ TEST_P(WidenTest, EveryWindowPixelIsItsFieldPixel) {
   const WidenCase& c = GetParam();
   const int width = kWidth * c.scale + 2 * c.border;
   const int height = kHeight * c.scale + 2 * c.border;
-  SDL_Window* sdlWindow = SDL_CreateWindow("Vexmarch widening", 0, 0, width, height, SDL_WINDOW_HIDDEN);
+  SDL_Window* sdlWindow =
+      SDL_CreateWindow("Vexmarch widening", 0, 0, width, height, SDL_WINDOW_HIDDEN);
   ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
   SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
   ASSERT_NE(renderer, nullptr) << SDL_GetError();
@@ -314,8 +319,8 @@ TEST_P(WidenTest, EveryWindowPixelIsItsFieldPixel) {
     ASSERT_NE(surface, nullptr);
     int wrong = 0;
     for (int y = 0; y < height && wrong < 5; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                           static_cast<size_t>(y) * surface->pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
       for (int x = 0; x < width && wrong < 5; ++x) {
         const int fx = fieldX(view, x);
         const int fy = fieldY(view, y);
