@@ -48,11 +48,19 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window);
 bool shownFrameOnScreen();
 
 // Copies `part` of a picture of clear and solid pixels (the alpha, 0 or 255, in each
-// pixel's top byte; `pitch` pixels a row) to x, y of what the renderer draws, unscaled,
-// to the very pixels SDL's blended copy gives, where the system has a faster way: a
-// page's frame takes four pixels at a time. False, with nothing drawn, where it has none.
+// pixel's top byte; `pitch` pixels a row) to x, y of what the renderer draws, unscaled and
+// faded to `opacity` (255: not at all), to the very pixels SDL's blended copy gives, where
+// the system has a faster way: a page's frame takes four pixels at a time. False, with
+// nothing drawn, where it has none.
 bool copySolidPixels(SDL_Renderer* renderer, SDL_Window* window, const uint32_t* pixels,
-                     int pitch, const SDL_Rect& part, int x, int y);
+                     int pitch, const SDL_Rect& part, int x, int y, uint8_t opacity);
+
+// Fills `rect` of what the renderer draws in r, g, b, blended by a (255: covering) as
+// SDL's fill draws it, to the very same pixels (a rectangle narrower or lower than a pixel
+// is a pixel wide or high), where the system has a faster way: a page's frame takes four
+// pixels at a time. False, with nothing drawn, where it has none.
+bool fillPixels(SDL_Renderer* renderer, SDL_Window* window, const SDL_Rect& rect, uint8_t r,
+                uint8_t g, uint8_t b, uint8_t a);
 
 // The music's choice: as the game starts (chosen false) and each time the player turns it
 // (M, or a page's Music button). A desktop remembers it as the game ends; a page's game

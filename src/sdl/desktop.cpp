@@ -30,7 +30,12 @@ void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(rende
 bool shownFrameOnScreen() { return true; }
 
 // SDL's own blend has a SIMD form on the desktop's processors.
-bool copySolidPixels(SDL_Renderer*, SDL_Window*, const uint32_t*, int, const SDL_Rect&, int, int) {
+bool copySolidPixels(SDL_Renderer*, SDL_Window*, const uint32_t*, int, const SDL_Rect&, int, int,
+                     uint8_t) {
+  return false;
+}
+
+bool fillPixels(SDL_Renderer*, SDL_Window*, const SDL_Rect&, uint8_t, uint8_t, uint8_t, uint8_t) {
   return false;
 }
 

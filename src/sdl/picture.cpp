@@ -442,10 +442,11 @@ void drawBlendedNow(Picture* picture, const std::array<float, 4>& tint, float sx
         colour = kUntinted;
       }
     }
-    // Untinted and opaque, the blend only chooses between picture and frame.
-    if (solidPixels && opacity == 255 && colour == kUntinted &&
+    // Untinted, the blend only chooses between the frame and the picture or a fade of
+    // the two.
+    if (solidPixels && colour == kUntinted &&
         copySolidPixels(renderer, sdlWindow(), solidPixels, solidPitch, source,
-                        static_cast<int>(target.x), static_cast<int>(target.y)))
+                        static_cast<int>(target.x), static_cast<int>(target.y), opacity))
       return;
   } else if (tintable && wholeAndInside(picture, source, target)) {
     // Stretched by other than a whole multiple, as a sprite placed between pixels is:
@@ -478,6 +479,8 @@ void fillRectNow(float x1, float y1, float x2, float y2, float r, float g, float
   const int right = static_cast<int>(std::floor(std::max(x1, x2)));
   const int bottom = static_cast<int>(std::floor(std::max(y1, y2)));
   const SDL_Rect rect{left, top, right - left, bottom - top};
+  if (fillPixels(renderer, sdlWindow(), rect, toByte(r), toByte(g), toByte(b), toByte(a)))
+    return;
   SDL_SetRenderDrawBlendMode(renderer, a == 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, toByte(r), toByte(g), toByte(b), toByte(a));
   SDL_RenderFillRect(renderer, &rect);

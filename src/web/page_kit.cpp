@@ -17,6 +17,7 @@
 #include "player/best_waves.h"
 #include "player/display_settings.h"
 #include "system/system.h"
+#include "web/frame_pixels.h"
 
 namespace {
 
@@ -128,9 +129,12 @@ void clearRendered(SDL_Renderer* renderer, SDL_Window* window) {
 }
 
 // SDL copies the frame into the canvas through a JavaScript loop that makes every pixel
-// opaque; here the frame's unused fourth byte is made opaque in place and the canvas takes
-// the rows as they lie in memory.
+// opaque; here the canvas takes the rows as they lie in memory. An opaque canvas ignores
+// the frame's unused fourth byte and takes them at about half the cost of a clear one,
+// which multiplies every pixel by it; a canvas someone else made clear first (a test's
+// script) gets its fourth bytes made opaque.
 void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
+  static bool canvasOpaque = false;  // as the last frame found it
   SDL_Surface* frame = plainFrame(renderer, window);
   if (!frame) {
     SDL_RenderPresent(renderer);
@@ -140,15 +144,20 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
   ++framesShown;
   auto* pixels = static_cast<uint32_t*>(frame->pixels);
   const size_t count = static_cast<size_t>(frame->w) * static_cast<size_t>(frame->h);
-  size_t i = 0;
-  for (const v128_t opaque = wasm_i32x4_splat(kOpaque); i + 4 <= count; i += 4)
-    wasm_v128_store(pixels + i, wasm_v128_or(wasm_v128_load(pixels + i), opaque));
-  for (; i < count; ++i) pixels[i] |= kOpaque;
-  EM_ASM({
+  if (!canvasOpaque) {
+    size_t i = 0;
+    for (const v128_t opaque = wasm_i32x4_splat(kOpaque); i + 4 <= count; i += 4)
+      wasm_v128_store(pixels + i, wasm_v128_or(wasm_v128_load(pixels + i), opaque));
+    for (; i < count; ++i) pixels[i] |= kOpaque;
+  }
+  canvasOpaque = EM_ASM_INT({
     const canvas = Module['canvas'];
     if (Module.frameCanvas !== canvas) {
       Module.frameCanvas = canvas;
-      Module.frameContext = canvas.getContext('2d');
+      Module.frameContext = canvas.getContext('2d', { alpha: false });
+      const made = Module.frameContext.getContextAttributes &&
+                   Module.frameContext.getContextAttributes();
+      Module.frameOpaque = !!made && made.alpha === false;
     }
     const rows = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
     Module.frameContext.putImageData(new ImageData(rows, $1, $2), 0, 0);
@@ -161,7 +170,8 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window) {
         Module.framePainted = true;
       });
     }
-  }, frame->pixels, frame->w, frame->h);
+    return Module.frameOpaque ? 1 : 0;
+  }, frame->pixels, frame->w, frame->h) != 0;
 }
 
 // The browser paints the canvas in its next animation frame after the game hands it its
@@ -172,31 +182,25 @@ bool shownFrameOnScreen() {
 }
 
 // SDL's blend of such a picture has no SIMD form in WebAssembly, and goes through its
-// queue and a blit's set-up for every copy. A solid pixel takes the picture's pixel, top
-// byte and all, and a clear one leaves the frame's, as SDL's does: four pixels are
-// chosen at a time by their top bit.
+// queue and a blit's set-up for every copy.
 bool copySolidPixels(SDL_Renderer* renderer, SDL_Window* window, const uint32_t* pixels,
-                     int pitch, const SDL_Rect& part, int x, int y) {
+                     int pitch, const SDL_Rect& part, int x, int y, uint8_t opacity) {
   SDL_Surface* frame = plainFrame(renderer, window);
   if (!frame) return false;
   SDL_RenderFlush(renderer);
-  const int left = std::max(0, -x);
-  const int top = std::max(0, -y);
-  const int right = std::min(part.w, frame->w - x);
-  const int bottom = std::min(part.h, frame->h - y);
-  auto* framePixels = static_cast<uint32_t*>(frame->pixels);
-  for (int row = top; row < bottom; ++row) {
-    const uint32_t* from = pixels + static_cast<ptrdiff_t>(part.y + row) * pitch + part.x;
-    uint32_t* to = framePixels + static_cast<ptrdiff_t>(y + row) * frame->w + x;
-    int i = left;
-    for (; i + 4 <= right; i += 4) {
-      const v128_t picture = wasm_v128_load(from + i);
-      const v128_t solid = wasm_i32x4_shr(picture, 31);
-      wasm_v128_store(to + i, wasm_v128_bitselect(picture, wasm_v128_load(to + i), solid));
-    }
-    for (; i < right; ++i)
-      if (from[i] >> 24 != 0) to[i] = from[i];
-  }
+  copySolidToFrame({static_cast<uint32_t*>(frame->pixels), frame->w, frame->h}, pixels, pitch,
+                   part.x, part.y, part.w, part.h, x, y, opacity);
+  return true;
+}
+
+// SDL's blended fill reads every pixel through the format's generic fields.
+bool fillPixels(SDL_Renderer* renderer, SDL_Window* window, const SDL_Rect& rect, uint8_t r,
+                uint8_t g, uint8_t b, uint8_t a) {
+  SDL_Surface* frame = plainFrame(renderer, window);
+  if (!frame) return false;
+  SDL_RenderFlush(renderer);
+  fillFrame({static_cast<uint32_t*>(frame->pixels), frame->w, frame->h}, rect.x, rect.y, rect.w,
+            rect.h, r, g, b, a);
   return true;
 }
 
