@@ -94,7 +94,7 @@ void showMusicChoice(bool on, bool chosen) {
   const std::string path = displaySettingsPath();
   const bool saved = chosen && !path.empty() && saveDisplayChoice(path, displayChoice());
   EM_ASM({
-    if (Module.showMusicChoice) Module.showMusicChoice($0 !== 0, $1 ? UTF8ToString($1) : '');
+    if (Module.showMusicChoice) Module.showMusicChoice($0 !== 0, $1 ? UTF8ToString($1) : String());
   }, on, saved ? path.c_str() : nullptr);
 }
 
