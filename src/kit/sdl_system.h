@@ -3,9 +3,6 @@
 // web/page_kit.cpp a browser page's. For the SDL kit only; the game never calls these.
 #pragma once
 
-#include <cstdint>
-
-struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_WindowEvent;
@@ -20,9 +17,10 @@ bool windowDataFound();
 bool activeAtOpen(SDL_Window* window);
 void noteActivity(const SDL_WindowEvent& event, bool& active);
 
-// Whether the frame goes to the window's surface by hand (present.cpp): a desktop's
-// software renderer draws the game's own surface; a page's canvas is the browser's.
-bool showsByHand(SDL_Renderer* renderer);
+// Whether the software renderer draws into a field surface of the kit's own, shown in the
+// window's surface by hand (present.cpp): a desktop's; a page's draws the canvas's own
+// frame, which the browser scales.
+bool showsByHand();
 
 // The last window closed, after SDL's are gone (opened: it had a renderer). A desktop's
 // program goes on to main's return; a page's outlives it, so it ends here.
@@ -46,21 +44,6 @@ void showRendered(SDL_Renderer* renderer, SDL_Window* window);
 // rendering) may follow it: at once on a desktop; a page's canvas is painted only once
 // the browser has had its turn after the frame.
 bool shownFrameOnScreen();
-
-// Copies `part` of a picture of clear and solid pixels (the alpha, 0 or 255, in each
-// pixel's top byte; `pitch` pixels a row) to x, y of what the renderer draws, unscaled and
-// faded to `opacity` (255: not at all), to the very pixels SDL's blended copy gives, where
-// the system has a faster way: a page's frame takes four pixels at a time. False, with
-// nothing drawn, where it has none.
-bool copySolidPixels(SDL_Renderer* renderer, SDL_Window* window, const uint32_t* pixels,
-                     int pitch, const SDL_Rect& part, int x, int y, uint8_t opacity);
-
-// Fills `rect` of what the renderer draws in r, g, b, blended by a (255: covering) as
-// SDL's fill draws it, to the very same pixels (a rectangle narrower or lower than a pixel
-// is a pixel wide or high), where the system has a faster way: a page's frame takes four
-// pixels at a time. False, with nothing drawn, where it has none.
-bool fillPixels(SDL_Renderer* renderer, SDL_Window* window, const SDL_Rect& rect, uint8_t r,
-                uint8_t g, uint8_t b, uint8_t a);
 
 // The music's choice: as the game starts (chosen false) and each time the player turns it
 // (M, or a page's Music button). A desktop remembers it as the game ends; a page's game

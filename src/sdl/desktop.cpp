@@ -29,16 +29,6 @@ void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(rende
 
 bool shownFrameOnScreen() { return true; }
 
-// SDL's own blend has a SIMD form on the desktop's processors.
-bool copySolidPixels(SDL_Renderer*, SDL_Window*, const uint32_t*, int, const SDL_Rect&, int, int,
-                     uint8_t) {
-  return false;
-}
-
-bool fillPixels(SDL_Renderer*, SDL_Window*, const SDL_Rect&, uint8_t, uint8_t, uint8_t, uint8_t) {
-  return false;
-}
-
 bool windowDataFound() { return gameDataFound(); }
 
 // The game is inactive while the focus is elsewhere on the screen.
@@ -51,10 +41,7 @@ void noteActivity(const SDL_WindowEvent& event, bool& active) {
   if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) active = false;
 }
 
-bool showsByHand(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
+bool showsByHand() { return true; }
 
 void gameWindowClosed(bool) {}
 

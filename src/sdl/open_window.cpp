@@ -7,6 +7,7 @@ namespace {
 struct OpenWindow {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  SDL_Surface* drawnField = nullptr;
   FieldView view;
 };
 
@@ -14,9 +15,10 @@ OpenWindow current;
 
 }  // namespace
 
-void noteOpenWindow(SDL_Window* window, SDL_Renderer* renderer) {
+void noteOpenWindow(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* drawnField) {
   current.window = window;
   current.renderer = renderer;
+  current.drawnField = drawnField;
   if (!window) current.view = FieldView{};
 }
 
@@ -25,6 +27,8 @@ void noteFieldView(const FieldView& view) { current.view = view; }
 SDL_Window* sdlWindow() { return current.window; }
 
 SDL_Renderer* sdlRenderer() { return current.renderer; }
+
+SDL_Surface* sdlDrawnField() { return current.drawnField; }
 
 Uint32 windowPixelFormat(SDL_Renderer* renderer, SDL_Window* window) {
   SDL_RendererInfo info;

@@ -6,10 +6,12 @@
 
 #include "kit/field_view.h"
 
-void noteOpenWindow(SDL_Window* window, SDL_Renderer* renderer);  // nullptr as it closes
+// nullptr as it closes; drawnField: the surface the renderer draws into when the kit made it.
+void noteOpenWindow(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* drawnField);
 void noteFieldView(const FieldView& view);
 SDL_Window* sdlWindow();  // nullptr until openWindow succeeds
 SDL_Renderer* sdlRenderer();
+SDL_Surface* sdlDrawnField();  // nullptr where the renderer draws the window's own
 // The pixel format the renderer writes the frame in, for pictures that copy as plain rows.
 // The software renderer writes the window's own surface, whose channel order a browser
 // page gives in reverse of the display's.

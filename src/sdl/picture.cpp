@@ -7,15 +7,17 @@
 
 #include "decoders/loaders.h"
 #include "kit/platform.h"
+#include "pixels/frame_pixels.h"
 #include "sdl/window.h"
 
 struct Picture {
   SDL_Texture* texture = nullptr;  // nullptr while no image is loaded
   SDL_Texture* doubled = nullptr;  // twice the size for the software renderer: see drawBlended
-  // The doubled copy's own pixels where their alpha lies in the top byte, for the system's
-  // copy of clear and solid pixels (copySolidPixels); empty otherwise.
+  // The doubled copy's own pixels where their alpha lies in the top byte, for the kit's
+  // own copy of clear and solid pixels (copySolidToFrame); empty otherwise.
   std::vector<Uint32> doubledPixels;
   int doubledWidth = 0;
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;  // the textures' pixels
   std::array<float, 4> tint{1, 1, 1, 1};
   SDL_Rect shown{0, 0, 0, 0};  // holds every pixel that is not fully transparent
   bool trimCopies = false;     // on the software renderer: see drawBlended
@@ -51,6 +53,19 @@ struct KeptFrame {
   unsigned loads = 0;  // pictures loaded when the frame was drawn
   bool whole = true;   // every call of the frame is in calls
 };
+
+// The frame the software renderer draws into (the kit's field surface, a page's window
+// surface) when its pixels are plain 32 bits with the top byte unused and the shortcuts
+// are on: the kit's own loops (pixels/frame_pixels.h) then fill rectangles and copy
+// clear-and-solid sprites into it, to SDL's pixels, several times faster than SDL's
+// generic blend and the set-up of a blit for every copy. Found once a frame, before its
+// calls are drawn; no pixels while drawing goes through SDL alone.
+struct OwnFrame {
+  FramePixels pixels{nullptr, 0, 0};
+  const SDL_PixelFormat* format = nullptr;
+  Uint32 solidFormat = SDL_PIXELFORMAT_UNKNOWN;  // a sprite's that it takes as it lies
+};
+OwnFrame ownFrame;
 
 KeptFrame kept;   // this frame's, until presentFrame
 KeptFrame drawn;  // the frame drawn last
@@ -324,6 +339,23 @@ const TintSlot* tintedCopy(const Picture* picture, const std::array<Uint8, 3>& t
   return &slot;
 }
 
+void findOwnFrame() {
+  ownFrame = {};
+  SDL_Renderer* renderer = sdlRenderer();
+  SDL_Window* window = sdlWindow();
+  SDL_RendererInfo info;
+  if (!shortcutsOn || !renderer || !window || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      (info.flags & SDL_RENDERER_SOFTWARE) == 0 || SDL_GetRenderTarget(renderer))
+    return;
+  SDL_Surface* frame = sdlDrawnField() ? sdlDrawnField() : SDL_GetWindowSurface(window);
+  if (!frame || SDL_MUSTLOCK(frame) || frame->pitch != frame->w * 4 ||
+      (frame->format->format != SDL_PIXELFORMAT_XRGB8888 &&
+       frame->format->format != SDL_PIXELFORMAT_XBGR8888))
+    return;
+  ownFrame = {{static_cast<uint32_t*>(frame->pixels), frame->w, frame->h}, frame->format,
+              textureFormat(true)};
+}
+
 bool alphaOnTop(Uint32 format) {
   int bits = 0;
   Uint32 r = 0, g = 0, b = 0, a = 0;
@@ -354,6 +386,7 @@ bool loadImage(Picture* picture, const char* path, bool, bool keepAlpha) {
   if (!keepAlpha) makeOpaque(image);
   const Uint32 format = shortcutsOn ? textureFormat(keepAlpha) : Uint32{SDL_PIXELFORMAT_RGBA32};
   picture->texture = makeTexture(renderer, image, format);
+  picture->format = format;
   if (!picture->texture) {
     std::fprintf(stderr, "vexmarch: %s: cannot make a texture: %s\n", path, SDL_GetError());
     return false;
@@ -444,10 +477,13 @@ void drawBlendedNow(Picture* picture, const std::array<float, 4>& tint, float sx
     }
     // Untinted, the blend only chooses between the frame and the picture or a fade of
     // the two.
-    if (solidPixels && colour == kUntinted &&
-        copySolidPixels(renderer, sdlWindow(), solidPixels, solidPitch, source,
-                        static_cast<int>(target.x), static_cast<int>(target.y), opacity))
+    if (solidPixels && colour == kUntinted && ownFrame.pixels.pixels &&
+        picture->format == ownFrame.solidFormat) {
+      SDL_RenderFlush(renderer);  // what SDL still holds of the frame goes down first
+      copySolidToFrame(ownFrame.pixels, solidPixels, solidPitch, source.x, source.y, source.w,
+                       source.h, static_cast<int>(target.x), static_cast<int>(target.y), opacity);
       return;
+    }
   } else if (tintable && wholeAndInside(picture, source, target)) {
     // Stretched by other than a whole multiple, as a sprite placed between pixels is:
     // stretched once with its tint, the copy is a plain one.
@@ -479,8 +515,12 @@ void fillRectNow(float x1, float y1, float x2, float y2, float r, float g, float
   const int right = static_cast<int>(std::floor(std::max(x1, x2)));
   const int bottom = static_cast<int>(std::floor(std::max(y1, y2)));
   const SDL_Rect rect{left, top, right - left, bottom - top};
-  if (fillPixels(renderer, sdlWindow(), rect, toByte(r), toByte(g), toByte(b), toByte(a)))
+  if (ownFrame.pixels.pixels) {
+    SDL_RenderFlush(renderer);
+    fillFrame(ownFrame.pixels, rect.x, rect.y, rect.w, rect.h,
+              SDL_MapRGB(ownFrame.format, toByte(r), toByte(g), toByte(b)), toByte(a));
     return;
+  }
   SDL_SetRenderDrawBlendMode(renderer, a == 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, toByte(r), toByte(g), toByte(b), toByte(a));
   SDL_RenderFillRect(renderer, &rect);
@@ -491,7 +531,43 @@ void drawLineNow(float x1, float y1, float x2, float y2, float r, float g, float
   if (!renderer) return;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, toByte(r), toByte(g), toByte(b), toByte(a));
-  SDL_RenderDrawLineF(renderer, x1, y1, x2, y2);
+  const std::array<SDL_FPoint, 2> ends{{{x1, y1}, {x2, y2}}};
+  drawLines(renderer, ends.data(), static_cast<int>(ends.size()));
+}
+
+// The points of a line between whole pixels as SDL walks it, the last one only if asked.
+void drawWalkedLine(SDL_Renderer* renderer, int x1, int y1, int x2, int y2, bool drawLast) {
+  const int dx = std::abs(x2 - x1);
+  const int dy = std::abs(y2 - y1);
+  const bool alongX = dx >= dy;
+  int count = (alongX ? dx : dy) + (drawLast ? 1 : 0);
+  int d = alongX ? 2 * dy - dx : 2 * dx - dy;
+  const int straightStep = alongX ? 2 * dy : 2 * dx;
+  const int diagonalStep = alongX ? 2 * (dy - dx) : 2 * (dx - dy);
+  const int xSign = x1 > x2 ? -1 : 1;
+  const int ySign = y1 > y2 ? -1 : 1;
+  const int straightX = alongX ? xSign : 0;
+  const int straightY = alongX ? 0 : ySign;
+  constexpr int kPointsAtOnce = 256;
+  std::array<SDL_FPoint, kPointsAtOnce> points;
+  int held = 0;
+  for (int x = x1, y = y1; count > 0; --count) {
+    points[held++] = {static_cast<float>(x), static_cast<float>(y)};
+    if (held == kPointsAtOnce) {
+      SDL_RenderDrawPointsF(renderer, points.data(), held);
+      held = 0;
+    }
+    if (d < 0) {
+      d += straightStep;
+      x += straightX;
+      y += straightY;
+    } else {
+      d += diagonalStep;
+      x += xSign;
+      y += ySign;
+    }
+  }
+  if (held > 0) SDL_RenderDrawPointsF(renderer, points.data(), held);
 }
 
 void clearNow() {
@@ -523,6 +599,7 @@ void keep(const DrawCall& call) {
     return;
   }
   if (kept.calls.size() == kMaxKeptCalls) {
+    findOwnFrame();
     for (const DrawCall& c : kept.calls) drawCall(c);
     drawingNow = true;
     kept.whole = false;
@@ -540,6 +617,44 @@ void emptyKeptFrame() {
 
 }  // namespace
 
+// A straight run is a rectangle a pixel wide, any other a walk of points; a run's last
+// pixel is left to the next, and the last run's is drawn unless the lines close a loop.
+void drawLines(SDL_Renderer* renderer, const SDL_FPoint* points, int count) {
+  constexpr int kMostPoints = 16;
+  count = std::min(count, kMostPoints);
+  std::array<SDL_FRect, kMostPoints> rects;
+  int rectCount = 0;
+  bool drewLine = false;
+  for (int i = 0; i + 1 < count; ++i) {
+    const SDL_FPoint& from = points[i];
+    const SDL_FPoint& to = points[i + 1];
+    const bool sameX = from.x == to.x;
+    const bool sameY = from.y == to.y;
+    bool drawLast = false;
+    if (i == count - 2)
+      drawLast = !drewLine || to.x != points[0].x || to.y != points[0].y;
+    else if (sameX && sameY)
+      continue;
+    const float last = drawLast ? 1.0f : 0.0f;
+    if (sameX) {
+      SDL_FRect& rect = rects[rectCount++];
+      const float top = std::min(from.y, to.y);
+      rect = {from.x, top, 1.0f, std::max(from.y, to.y) - top + last};
+      if (!drawLast && to.y < from.y) rect.y += 1.0f;
+    } else if (sameY) {
+      SDL_FRect& rect = rects[rectCount++];
+      const float left = std::min(from.x, to.x);
+      rect = {left, from.y, std::max(from.x, to.x) - left + last, 1.0f};
+      if (!drawLast && to.x < from.x) rect.x += 1.0f;
+    } else {
+      const auto whole = [](float v) { return static_cast<int>(std::round(v)); };
+      drawWalkedLine(renderer, whole(from.x), whole(from.y), whole(to.x), whole(to.y), drawLast);
+    }
+    drewLine = true;
+  }
+  if (rectCount > 0) SDL_RenderFillRectsF(renderer, rects.data(), rectCount);
+}
+
 void keepDrawCalls() {
   kept.calls.reserve(kMaxKeptCalls);
   drawn.calls.reserve(kMaxKeptCalls);
@@ -555,8 +670,10 @@ bool frameLikeLastShown() {
 }
 
 void drawKeptCalls() {
-  if (!drawingNow)
+  if (!drawingNow) {
+    findOwnFrame();
     for (const DrawCall& c : kept.calls) drawCall(c);
+  }
   kept.loads = pictureLoads;
   std::swap(kept, drawn);
   emptyKeptFrame();

@@ -1,5 +1,7 @@
-// How a drawn frame reaches the screen: straight from the window's renderer at 1x in a
-// window, scaled to a whole multiple from the field-sized texture otherwise.
+// How a drawn frame reaches the screen: the software renderer's field surface widened by
+// hand into the window's surface, at every size; a window's own renderer (OpenGL, a
+// page's) straight at 1x in a window, scaled to a whole multiple from the field-sized
+// texture otherwise.
 #include <SDL.h>
 
 #include <algorithm>
@@ -26,8 +28,10 @@ void copyPast(uint8_t* to, const uint8_t* from, int count) {
   for (; count >= 4; count -= 4, to += 16, from += 16)
     _mm_stream_si128(reinterpret_cast<__m128i*>(to),
                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-#endif
+  for (; count > 0; --count, to += 4, from += 4) std::memcpy(to, from, 4);
+#else
   std::memcpy(to, from, static_cast<size_t>(count) * 4);
+#endif
 }
 
 void endCopies() {
@@ -129,16 +133,16 @@ int findChangedRuns(const Uint32* row, const Uint32* before, RowRuns& runs) {
 // the bands of changed rows go to the screen; the borders are painted black only when the
 // surface lost them. SDL's scaled copy stretched every pixel of the field and the clear
 // wrote every pixel of the screen, thirty times a second, whether anything moved or not.
-// False, with nothing shown, where the surface does not suit: SDL's copy then shows the frame.
-bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWindow,
+// False, with nothing shown, where the surfaces do not suit.
+bool showChangedRows(FieldShow& show, SDL_Window* sdlWindow, const SDL_Surface* field,
                      const FieldView& view) {
   SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
   const int scale = view.scale;
-  if (!surface || surface->format->BytesPerPixel != 4 || view.left < 0 || view.top < 0 ||
-      view.left + kFieldWidth * scale > surface->w || view.top + kFieldHeight * scale > surface->h)
-    return false;
-  if (SDL_RenderReadPixels(renderer, nullptr, surface->format->format, show.now.data(),
-                           kFieldWidth * 4) != 0)
+  if (!surface || surface->format->BytesPerPixel != 4 ||
+      field->format->format != surface->format->format || field->w != kFieldWidth ||
+      field->h != kFieldHeight || field->pitch != kFieldWidth * 4 || view.left < 0 ||
+      view.top < 0 || view.left + kFieldWidth * scale > surface->w ||
+      view.top + kFieldHeight * scale > surface->h)
     return false;
   const bool whole = show.whole || scale != show.shownView.scale ||
                      view.left != show.shownView.left || view.top != show.shownView.top;
@@ -148,10 +152,14 @@ bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWin
   int bandCount = 0;
   RowRuns runs;
   for (int y = 0; y < kFieldHeight; ++y) {
-    const Uint32* row = show.now.data() + static_cast<size_t>(y) * kFieldWidth;
-    const Uint32* before = show.shown.data() + static_cast<size_t>(y) * kFieldWidth;
-    runs[0] = {0, kFieldWidth};
-    const int count = whole ? 1 : findChangedRuns(row, before, runs);
+    const auto* row =
+        static_cast<const Uint32*>(field->pixels) + static_cast<size_t>(y) * kFieldWidth;
+    Uint32* shown = show.shown.data() + static_cast<size_t>(y) * kFieldWidth;
+    int count = 0;
+    if (whole)
+      runs[count++] = {0, kFieldWidth};
+    else
+      count = findChangedRuns(row, shown, runs);
     if (count == 0) continue;
     for (int i = 0; i < count; ++i)
       widen(row + runs[i].start, runs[i].end - runs[i].start,
@@ -161,6 +169,7 @@ bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWin
             surface->pitch, scale);
     const int first = runs[0].start;
     const int last = runs[count - 1].end;
+    std::copy(row + first, row + last, shown + first);
     const SDL_Rect band{view.left + first * scale, view.top + y * scale, (last - first) * scale,
                         scale};
     SDL_Rect& previous = bands[bandCount > 0 ? bandCount - 1 : 0];
@@ -176,28 +185,69 @@ bool showChangedRows(FieldShow& show, SDL_Renderer* renderer, SDL_Window* sdlWin
     SDL_UpdateWindowSurface(sdlWindow);
   else if (bandCount > 0)
     SDL_UpdateWindowSurfaceRects(sdlWindow, bands.data(), bandCount);
-  show.now.swap(show.shown);
   show.shownView = view;
   show.whole = false;
+  return true;
+}
+
+
+// At 1x a plain copy of the whole field costs less than finding what changed in it.
+bool showWholeField(FieldShow& show, SDL_Window* sdlWindow, SDL_Surface* field,
+                    const FieldView& view) {
+  SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+  if (!surface || view.scale != 1 || field->format->format != surface->format->format ||
+      view.left < 0 || view.top < 0 || view.left + kFieldWidth > surface->w ||
+      view.top + kFieldHeight > surface->h)
+    return false;
+  const bool whole = show.whole || view.scale != show.shownView.scale ||
+                     view.left != show.shownView.left || view.top != show.shownView.top;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  for (int y = 0; y < kFieldHeight; ++y)
+    std::memcpy(static_cast<uint8_t*>(surface->pixels) +
+                    static_cast<size_t>(view.top + y) * surface->pitch +
+                    static_cast<size_t>(view.left) * 4,
+                static_cast<const uint8_t*>(field->pixels) + static_cast<size_t>(y) * field->pitch,
+                static_cast<size_t>(kFieldWidth) * 4);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  const SDL_Rect shown{view.left, view.top, kFieldWidth, kFieldHeight};
+  if (whole)
+    SDL_UpdateWindowSurface(sdlWindow);
+  else
+    SDL_UpdateWindowSurfaceRects(sdlWindow, &shown, 1);
+  // A scale other than 1 next shows every row again: what it would compare with is old.
+  show.whole = false;
+  show.shownView = view;
   return true;
 }
 
 }  // namespace
 
 void keepShownField(FieldShow& show) {
-  show.now.resize(static_cast<size_t>(kFieldWidth) * kFieldHeight);
-  show.shown.resize(show.now.size());
+  show.shown.resize(static_cast<size_t>(kFieldWidth) * kFieldHeight);
 }
 
-void showFrame(FieldShow& show, SDL_Renderer* renderer, SDL_Window* window, SDL_Texture* field,
+void showDrawnField(FieldShow& show, SDL_Window* window, SDL_Surface* field,
+                    const FieldView& view) {
+  if (show.byHand && (showWholeField(show, window, field, view) ||
+                      showChangedRows(show, window, field, view)))
+    return;
+  show.byHand = false;
+  // SDL's scaled blit, which converts between formats, every frame whole.
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_Rect shown{view.left, view.top, kFieldWidth * view.scale, kFieldHeight * view.scale};
+  SDL_BlitScaled(field, nullptr, surface, &shown);
+  SDL_UpdateWindowSurface(window);
+}
+
+void showFrame(SDL_Renderer* renderer, SDL_Window* window, SDL_Texture* field,
                const FieldView& view) {
   if (!field || SDL_GetRenderTarget(renderer) != field) {
-    show.whole = true;  // drawn straight to the window, over what was shown
     showRendered(renderer, window);
     return;
   }
-  if (show.byHand && showChangedRows(show, renderer, window, view)) return;
-  show.byHand = false;
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   clearRendered(renderer, window);

@@ -19,8 +19,11 @@ struct GameWindow {
   uint64_t lastPresent = 0;  // performance-counter ticks
   bool focused = false;
   bool quit = false;
-  // Scaled or in full screen the frame is drawn into this field-sized texture and copied
-  // to the window at a whole multiple; at 1x in a window it is drawn straight to it.
+  // The software renderer on a desktop draws into this field-sized surface of the kit's
+  // own, which present.cpp shows at every size, widened by hand.
+  SDL_Surface* drawnField = nullptr;
+  // Otherwise, scaled or in full screen, the frame is drawn into this field-sized texture
+  // and copied to the window at a whole multiple; at 1x in a window it is drawn straight to it.
   SDL_Texture* field = nullptr;
   bool cannotScale = false;  // the renderer refused the texture: the field stays unscaled
   int scale = 1;             // the player's choice, or less where the screen is too small
@@ -53,10 +56,12 @@ int renderDriverIndex(const char* name) {
 }
 
 void closeWindow(GameWindow* window) {
-  if (window->window && sdlWindow() == window->window) noteOpenWindow(nullptr, nullptr);
+  if (window->window && sdlWindow() == window->window) noteOpenWindow(nullptr, nullptr, nullptr);
   if (window->field) SDL_DestroyTexture(window->field);
   window->field = nullptr;
   if (window->renderer) SDL_DestroyRenderer(window->renderer);
+  if (window->drawnField) SDL_FreeSurface(window->drawnField);
+  window->drawnField = nullptr;
   if (window->window) SDL_DestroyWindow(window->window);
   window->renderer = nullptr;
   window->window = nullptr;
@@ -86,6 +91,13 @@ void updateView(GameWindow* window) {
 // scaled, and the view maps the mouse. Without a texture the field stays unscaled at the
 // top left.
 void chooseDrawTarget(GameWindow* window) {
+  if (window->drawnField) {  // the renderer's only target
+    const FieldView before = window->view;
+    updateView(window);
+    if (std::memcmp(&before, &window->view, sizeof before) != 0) window->mustShow = true;
+    if (sdlWindow() == window->window) noteFieldView(window->view);
+    return;
+  }
   if (drawsScaled(window) && !window->field) {
     window->field = SDL_CreateTexture(window->renderer,
                                       windowPixelFormat(window->renderer, window->window),
@@ -96,7 +108,6 @@ void chooseDrawTarget(GameWindow* window) {
     } else {
       SDL_SetTextureScaleMode(window->field, SDL_ScaleModeNearest);
       SDL_SetTextureBlendMode(window->field, SDL_BLENDMODE_NONE);
-      if (window->show.byHand) keepShownField(window->show);
     }
   }
   SDL_Texture* target = drawsScaled(window) ? window->field : nullptr;
@@ -135,6 +146,21 @@ int fittingScale(int wanted) {
   std::fprintf(stderr, "vexmarch: a window %d times the field does not fit this screen, %d does\n",
                wanted, fits);
   return fits;
+}
+
+// The field surface, in the window surface's format so that its rows copy as they lie,
+// and the software renderer that draws into it. There the kit's own loops (picture.cpp)
+// reach the frame at every size, and its pixels are widened with no read-back; a texture
+// the renderer draws into is reachable through SDL's calls alone.
+bool openDrawnField(GameWindow* window) {
+  const SDL_Surface* screen = SDL_GetWindowSurface(window->window);
+  if (!screen) return false;
+  window->drawnField = SDL_CreateRGBSurfaceWithFormat(0, kFieldWidth, kFieldHeight,
+                                                      screen->format->BitsPerPixel,
+                                                      screen->format->format);
+  if (!window->drawnField) return false;
+  window->renderer = SDL_CreateSoftwareRenderer(window->drawnField);
+  return window->renderer != nullptr;
 }
 
 void setIcon(SDL_Window* sdlWindow) {
@@ -243,16 +269,21 @@ bool openWindow(GameWindow* window, int width, int height, const char* caption) 
     return false;
   }
   const Uint32 rendererFlags = window->useOpenGL ? SDL_RENDERER_PRESENTVSYNC : 0;
-  window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
-  if (!window->renderer) return failOpen(window, "cannot create the renderer");
+  if (!window->useOpenGL && showsByHand()) {
+    if (!openDrawnField(window)) return failOpen(window, "cannot create the renderer");
+    window->show.byHand = true;
+    keepShownField(window->show);
+  } else {
+    window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
+    if (!window->renderer) return failOpen(window, "cannot create the renderer");
+  }
   keepDrawCalls();
-  window->show.byHand = showsByHand(window->renderer);
 
   chooseDrawTarget(window);
 
   window->focused = activeAtOpen(window->window);
   window->lastPresent = SDL_GetPerformanceCounter();
-  noteOpenWindow(window->window, window->renderer);
+  noteOpenWindow(window->window, window->renderer, window->drawnField);
   noteFieldView(window->view);
   SDL_PumpEvents();
   takeInputSnapshot();
@@ -277,7 +308,10 @@ void presentFrame(GameWindow* window) {
   if (window->mustShow || wordsChanged || !frameLikeLastShown()) {
     drawKeptCalls();
     drawWords();
-    showFrame(window->show, window->renderer, window->window, window->field, window->view);
+    if (window->drawnField)
+      showDrawnField(window->show, window->window, window->drawnField, window->view);
+    else
+      showFrame(window->renderer, window->window, window->field, window->view);
     window->mustShow = false;
   }
   waitOutCap(window);

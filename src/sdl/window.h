@@ -12,20 +12,22 @@
 #include "sdl/open_window.h"
 #include "system/system.h"
 
-// How the frame drawn into the field-sized texture reaches the window (present.cpp). The
-// software renderer's field goes to the window's surface by hand, widened to the scale,
-// which keeps the field as last shown to find the rows that changed.
+// How the frame reaches the window (present.cpp). The software renderer's field surface
+// goes to the window's surface by hand, widened to the scale, which keeps the field as
+// last shown to find the pixels that changed.
 struct FieldShow {
-  bool byHand = false;
-  bool whole = true;  // the surface lost what was shown: borders and every row again
+  bool byHand = false;  // false once the window's surface did not suit: SDL's blit then
+  bool whole = true;    // the surface lost what was shown: borders and every row again
   FieldView shownView;
-  std::vector<Uint32> now;  // the field's pixels, kFieldWidth by kFieldHeight
-  std::vector<Uint32> shown;
+  std::vector<Uint32> shown;  // the field as last shown, kFieldWidth by kFieldHeight
 };
-void keepShownField(FieldShow& show);  // the room for the two fields, before play
-// Shows the frame: straight to the window without a field texture or while drawing to
-// the window; otherwise the field scaled into the view, by hand where that works.
-void showFrame(FieldShow& show, SDL_Renderer* renderer, SDL_Window* window, SDL_Texture* field,
+void keepShownField(FieldShow& show);  // the room for the field as shown, before play
+// Shows the field surface the software renderer drew, placed by the view.
+void showDrawnField(FieldShow& show, SDL_Window* window, SDL_Surface* field,
+                    const FieldView& view);
+// Shows the frame of a window's own renderer: straight to the window without a field
+// texture or while drawing to the window; otherwise the field texture scaled into the view.
+void showFrame(SDL_Renderer* renderer, SDL_Window* window, SDL_Texture* field,
                const FieldView& view);
 
 // The frame's drawing is kept as a list of calls until presentFrame draws it (picture.cpp):
@@ -36,6 +38,12 @@ void keepDrawCalls();       // once the window is open: the lists' room, taken b
 bool frameLikeLastShown();  // the calls since beginFrame are those of the frame drawn last
 void drawKeptCalls();       // draws them: presentFrame before showing, a test before reading
 void startKeptFrame();     // beginFrame: a new frame's list, cleared first
+
+// Lines through the points as a window's renderer draws them by SDL's default method, a
+// rectangle for each straight run and points along the others, whatever renderer draws
+// them: the software renderer of a surface of the kit's own draws SDL's lines otherwise.
+// Up to 16 points.
+void drawLines(SDL_Renderer* renderer, const SDL_FPoint* points, int count);
 
 // The software renderer's shortcuts (trimmed and pre-doubled copies, pictures stored in
 // the window's channel order) hold for the pictures loaded while they are on, as they

@@ -306,7 +306,9 @@ void drawCue(SDL_Renderer* renderer, const CuedButton& button) {
         const int y1 = y + std::min(start, kButtonSide - 1);
         const int x2 = x + std::min(start, kButtonSide - 1);
         const int y2 = y + std::max(0, start - (kButtonSide - 1));
-        if (start < 2 * kButtonSide - 1) SDL_RenderDrawLine(renderer, x1, y1, x2, y2);
+        const std::array<SDL_FPoint, 2> ends{{{static_cast<float>(x1), static_cast<float>(y1)},
+                                              {static_cast<float>(x2), static_cast<float>(y2)}}};
+        if (start < 2 * kButtonSide - 1) drawLines(renderer, ends.data(), 2);
       }
     }
   } else if (button.cue == ButtonCue::Bought) {
@@ -320,9 +322,11 @@ void drawCue(SDL_Renderer* renderer, const CuedButton& button) {
       const int to = pass == 0 ? 2 : 1;
       for (int oy = from; oy <= to; ++oy)
         for (int ox = from; ox <= to; ++ox) {
-          SDL_Point tick[3];
-          for (int i = 0; i < 3; ++i) tick[i] = {x + kTick[i].x + ox, y + kTick[i].y + oy};
-          SDL_RenderDrawLines(renderer, tick, 3);
+          std::array<SDL_FPoint, 3> tick;
+          for (int i = 0; i < 3; ++i)
+            tick[i] = {static_cast<float>(x + kTick[i].x + ox),
+                       static_cast<float>(y + kTick[i].y + oy)};
+          drawLines(renderer, tick.data(), 3);
         }
     }
   }

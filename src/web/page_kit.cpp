@@ -17,7 +17,6 @@
 #include "player/best_waves.h"
 #include "player/display_settings.h"
 #include "system/system.h"
-#include "web/frame_pixels.h"
 
 namespace {
 
@@ -181,29 +180,6 @@ bool shownFrameOnScreen() {
   return framesShown > kFramesBeforeSlowWork || EM_ASM_INT({ return Module.framePainted ? 1 : 0; }) != 0;
 }
 
-// SDL's blend of such a picture has no SIMD form in WebAssembly, and goes through its
-// queue and a blit's set-up for every copy.
-bool copySolidPixels(SDL_Renderer* renderer, SDL_Window* window, const uint32_t* pixels,
-                     int pitch, const SDL_Rect& part, int x, int y, uint8_t opacity) {
-  SDL_Surface* frame = plainFrame(renderer, window);
-  if (!frame) return false;
-  SDL_RenderFlush(renderer);
-  copySolidToFrame({static_cast<uint32_t*>(frame->pixels), frame->w, frame->h}, pixels, pitch,
-                   part.x, part.y, part.w, part.h, x, y, opacity);
-  return true;
-}
-
-// SDL's blended fill reads every pixel through the format's generic fields.
-bool fillPixels(SDL_Renderer* renderer, SDL_Window* window, const SDL_Rect& rect, uint8_t r,
-                uint8_t g, uint8_t b, uint8_t a) {
-  SDL_Surface* frame = plainFrame(renderer, window);
-  if (!frame) return false;
-  SDL_RenderFlush(renderer);
-  fillFrame({static_cast<uint32_t*>(frame->pixels), frame->w, frame->h}, rect.x, rect.y, rect.w,
-            rect.h, r, g, b, a);
-  return true;
-}
-
 bool windowDataFound() { return true; }  // the page carries it
 
 // In a browser the game is inactive while its tab is hidden, not while the focus is
@@ -217,7 +193,7 @@ void noteActivity(const SDL_WindowEvent& event, bool& active) {
   if (event.event == SDL_WINDOWEVENT_HIDDEN) active = false;
 }
 
-bool showsByHand(SDL_Renderer*) { return false; }
+bool showsByHand() { return false; }
 
 // The program outlives main's return (the waits in presentFrame keep it), so it ends with
 // its window, the last thing the game closes, and the page hears of it.

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -239,6 +240,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StillCase>& info) { return std::string(info.param.name); });
 
 
+// The kit's lines on the software renderer of a surface of its own must draw what a
+// window's renderer draws by SDL's default method: straight runs either way, shallow and
+// steep walks, ends between pixels, a line of one point, joined lines open and closed,
+// and ends off the frame. Translucent, so that a pixel drawn twice shows.
+struct LineCase {
+  const char* name;
+  std::vector<SDL_FPoint> points;
+};
+
+const std::vector<LineCase> kLineCases{
+    {"across", {{10, 20}, {300, 20}}},
+    {"across_back", {{300, 21}, {10, 21}}},
+    {"down", {{50, 5}, {50, 400}}},
+    {"up", {{51, 400}, {51, 5}}},
+    {"shallow", {{5, 5}, {600, 90}}},
+    {"steep_back", {{400, 470}, {380, 30}}},
+    {"between_pixels", {{12.5f, 40.49f}, {200.51f, 77.5f}}},
+    {"straight_between_pixels", {{20.7f, 100.2f}, {20.7f, 150.9f}}},
+    {"one_point", {{30, 30}, {30, 30}}},
+    {"tick", {{100, 126}, {103, 129}, {109, 123}}},
+    {"closed", {{200, 200}, {260, 200}, {230, 250}, {200, 200}}},
+    {"repeated_point", {{300, 300}, {300, 300}, {340, 320}}},
+    {"off_the_frame", {{-40, -10}, {700, 500}}},
+};
+
+TEST(LinesTest, DrawWhatAWindowsRendererDraws) {
+  SDL_Window* sdlWindow =
+      SDL_CreateWindow("Vexmarch lines", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
+  SDL_Renderer* windows = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(windows, nullptr) << SDL_GetError();
+  const Uint32 format = SDL_GetWindowSurface(sdlWindow)->format->format;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format);
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  SDL_Renderer* kits = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(kits, nullptr) << SDL_GetError();
+  std::vector<uint32_t> want(static_cast<size_t>(kWidth) * kHeight);
+  std::vector<uint32_t> got(want.size());
+  for (const LineCase& c : kLineCases) {
+    SCOPED_TRACE(c.name);
+    for (SDL_Renderer* renderer : {windows, kits}) {
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer, 30, 60, 90, 255);
+      SDL_RenderClear(renderer);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer, 250, 200, 100, 170);
+      const int count = static_cast<int>(c.points.size());
+      if (renderer == windows)
+        SDL_RenderDrawLinesF(renderer, c.points.data(), count);
+      else
+        drawLines(renderer, c.points.data(), count);
+      std::vector<uint32_t>& pixels = renderer == windows ? want : got;
+      ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), kWidth * 4), 0);
+    }
+    int wrong = 0;
+    for (size_t i = 0; i < want.size() && wrong < 5; ++i) {
+      if (want[i] == got[i]) continue;
+      ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << got[i]
+                    << " instead of " << want[i];
+      ++wrong;
+    }
+  }
+  SDL_DestroyRenderer(kits);
+  SDL_FreeSurface(surface);
+  SDL_DestroyRenderer(windows);
+  SDL_DestroyWindow(sdlWindow);
+}
+
 // A scaled window shows only the field pixels that changed since the last frame, widened
 // into its surface: after any run of changes, every window pixel must be its field pixel
 // (or black on the borders). The changes are those the search for changed pixels could
@@ -293,13 +362,13 @@ TEST_P(WidenTest, EveryWindowPixelIsItsFieldPixel) {
   SDL_Window* sdlWindow =
       SDL_CreateWindow("Vexmarch widening", 0, 0, width, height, SDL_WINDOW_HIDDEN);
   ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
-  SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
-  ASSERT_NE(renderer, nullptr) << SDL_GetError();
-  const Uint32 format = windowPixelFormat(renderer, sdlWindow);
-  SDL_Texture* field =
-      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+  const SDL_Surface* screen = SDL_GetWindowSurface(sdlWindow);
+  ASSERT_NE(screen, nullptr) << SDL_GetError();
+  SDL_Surface* field =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, screen->format->format);
   ASSERT_NE(field, nullptr) << SDL_GetError();
-  SDL_SetRenderTarget(renderer, field);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(field);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
   SDL_SetRenderDrawColor(renderer, 20, 40, 60, 255);
   SDL_RenderClear(renderer);
   FieldShow show;
@@ -310,10 +379,10 @@ TEST_P(WidenTest, EveryWindowPixelIsItsFieldPixel) {
   std::vector<uint32_t> expected(static_cast<size_t>(kWidth) * kHeight);
   int frame = 0;
   for (const std::vector<SDL_Point>& changes : widenChanges()) {
-    SDL_SetRenderTarget(renderer, field);
     drawPoints(renderer, changes, static_cast<Uint8>(30 * ++frame));
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, format, expected.data(), kWidth * 4), 0);
-    showFrame(show, renderer, sdlWindow, field, view);
+    SDL_RenderFlush(renderer);
+    std::memcpy(expected.data(), field->pixels, expected.size() * 4);
+    showDrawnField(show, sdlWindow, field, view);
     ASSERT_TRUE(show.byHand) << "the frame was not shown by hand";
     SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
     ASSERT_NE(surface, nullptr);
@@ -335,8 +404,8 @@ TEST_P(WidenTest, EveryWindowPixelIsItsFieldPixel) {
       }
     }
   }
-  SDL_DestroyTexture(field);
   SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(field);
   SDL_DestroyWindow(sdlWindow);
 }
 

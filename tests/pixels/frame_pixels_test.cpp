@@ -1,6 +1,7 @@
-// usage: node vexmarch-frame-pixels-test.js
-// The page's own fill and copy loops (web/frame_pixels.h) against SDL's software renderer
-// drawing the same calls into a frame of the same format: every pixel must match. The
+// usage: vexmarch-frame-pixels-test (node vexmarch-frame-pixels-test.js in a page's build)
+// The kit's own fill and copy loops (pixels/frame_pixels.h) against SDL's software
+// renderer drawing the same calls into a frame of the same format: every pixel must
+// match, in each channel order a window's frame comes in (a desktop's, a page's). The
 // frames start as noise, and the cases reach each edge of the frame, the rows' ends that
 // are not a whole four pixels, and every blend from clear to covering.
 #include <SDL.h>
@@ -10,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "web/frame_pixels.h"
+#include "pixels/frame_pixels.h"
 
 namespace {
 
@@ -90,18 +91,29 @@ constexpr std::array<CopyCase, 6> kCopies{{
     {{0, 0, kSide, kSide}, 40, 0},   // wholly outside
 }};
 
-}  // namespace
+// A frame's format with the format of the sprites drawn into it: its own, alpha on top.
+struct FrameFormat {
+  Uint32 frame;
+  Uint32 sprite;
+  const char* name;
+};
 
-int main() {
-  Frames frames{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_XBGR8888),
-                nullptr, std::vector<uint32_t>(kWidth * kHeight)};
+constexpr std::array<FrameFormat, 2> kFormats{{
+    {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ARGB8888, "XRGB8888"},  // a desktop's window
+    {SDL_PIXELFORMAT_XBGR8888, SDL_PIXELFORMAT_ABGR8888, "XBGR8888"},  // a page's canvas
+}};
+
+void checkFormat(const FrameFormat& format) {
+  Frames frames{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format.frame), nullptr,
+                std::vector<uint32_t>(kWidth * kHeight)};
   if (!frames.sdl || frames.sdl->pitch != kWidth * 4 ||
       !(frames.renderer = SDL_CreateSoftwareRenderer(frames.sdl))) {
-    std::printf("no software renderer: %s\n", SDL_GetError());
-    return 1;
+    std::printf("%s: no software renderer: %s\n", format.name, SDL_GetError());
+    ++failures;
+    return;
   }
   const FramePixels ours{frames.ours.data(), kWidth, kHeight};
-  char what[160];
+  char what[200];
 
   for (const SDL_Rect& rect : kRects) {
     for (const Uint8 a : kAlphas) {
@@ -114,22 +126,23 @@ int main() {
         SDL_SetRenderDrawColor(frames.renderer, colour.r, colour.g, colour.b, colour.a);
         SDL_RenderFillRect(frames.renderer, &rect);
         SDL_RenderFlush(frames.renderer);
-        fillFrame(ours, rect.x, rect.y, rect.w, rect.h, colour.r, colour.g, colour.b, a);
-        std::snprintf(what, sizeof what, "fill of %d, %d, %d by %d in %d, %d, %d at %d%s", rect.x,
-                      rect.y, rect.w, rect.h, colour.r, colour.g, colour.b, a,
-                      mode == SDL_BLENDMODE_NONE ? " unblended" : "");
+        fillFrame(ours, rect.x, rect.y, rect.w, rect.h,
+                  SDL_MapRGB(frames.sdl->format, colour.r, colour.g, colour.b), a);
+        std::snprintf(what, sizeof what, "%s: fill of %d, %d, %d by %d in %d, %d, %d at %d%s",
+                      format.name, rect.x, rect.y, rect.w, rect.h, colour.r, colour.g, colour.b,
+                      a, mode == SDL_BLENDMODE_NONE ? " unblended" : "");
         expectSame(frames, what);
       }
     }
   }
 
-  // The picture in the textures' format beside this frame's: alpha on top.
   const std::array<uint32_t, kSide * kSide> picture = solidPicture();
-  SDL_Texture* texture = SDL_CreateTexture(frames.renderer, SDL_PIXELFORMAT_ABGR8888,
+  SDL_Texture* texture = SDL_CreateTexture(frames.renderer, format.sprite,
                                            SDL_TEXTUREACCESS_STATIC, kSide, kSide);
   if (!texture || SDL_UpdateTexture(texture, nullptr, picture.data(), kSide * 4) != 0) {
-    std::printf("no texture: %s\n", SDL_GetError());
-    return 1;
+    std::printf("%s: no texture: %s\n", format.name, SDL_GetError());
+    ++failures;
+    return;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   for (const CopyCase& copy : kCopies) {
@@ -141,12 +154,21 @@ int main() {
       SDL_RenderFlush(frames.renderer);
       copySolidToFrame(ours, picture.data(), kSide, copy.part.x, copy.part.y, copy.part.w,
                        copy.part.h, copy.x, copy.y, opacity);
-      std::snprintf(what, sizeof what, "copy of %d, %d, %d by %d to %d, %d at %d", copy.part.x,
-                    copy.part.y, copy.part.w, copy.part.h, copy.x, copy.y, opacity);
+      std::snprintf(what, sizeof what, "%s: copy of %d, %d, %d by %d to %d, %d at %d",
+                    format.name, copy.part.x, copy.part.y, copy.part.w, copy.part.h, copy.x,
+                    copy.y, opacity);
       expectSame(frames, what);
     }
   }
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(frames.renderer);
+  SDL_FreeSurface(frames.sdl);
+}
 
-  if (failures == 0) std::printf("The page's fills and copies draw SDL's pixels\n");
+}  // namespace
+
+int main() {
+  for (const FrameFormat& format : kFormats) checkFormat(format);
+  if (failures == 0) std::printf("The kit's fills and copies draw SDL's pixels\n");
   return failures == 0 ? 0 : 1;
 }
