@@ -190,14 +190,14 @@ bool showChangedRows(FieldShow& show, SDL_Window* sdlWindow, const SDL_Surface* 
   return true;
 }
 
-
 // At 1x a plain copy of the whole field costs less than finding what changed in it.
 bool showWholeField(FieldShow& show, SDL_Window* sdlWindow, SDL_Surface* field,
                     const FieldView& view) {
   SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
-  if (!surface || view.scale != 1 || field->format->format != surface->format->format ||
-      view.left < 0 || view.top < 0 || view.left + kFieldWidth > surface->w ||
-      view.top + kFieldHeight > surface->h)
+  if (!surface || view.scale != 1 || surface->format->BytesPerPixel != 4 ||
+      field->format->format != surface->format->format || field->w != kFieldWidth ||
+      field->h != kFieldHeight || view.left < 0 || view.top < 0 ||
+      view.left + kFieldWidth > surface->w || view.top + kFieldHeight > surface->h)
     return false;
   const bool whole = show.whole || view.scale != show.shownView.scale ||
                      view.left != show.shownView.left || view.top != show.shownView.top;
