@@ -128,6 +128,13 @@ int findChangedRuns(const Uint32* row, const Uint32* before, RowRuns& runs) {
   return count;
 }
 
+// The surface lost what was shown, or the field moved or rescaled in it: the borders and
+// every row go again.
+bool mustShowWhole(const FieldShow& show, const FieldView& view) {
+  return show.whole || view.scale != show.shownView.scale ||
+         view.left != show.shownView.left || view.top != show.shownView.top;
+}
+
 // The pixels of each field row that changed since the last frame are widened into the
 // window's surface, once into a row and copied down the scale's rows below it, and only
 // the bands of changed rows go to the screen; the borders are painted black only when the
@@ -144,8 +151,7 @@ bool showChangedRows(FieldShow& show, SDL_Window* sdlWindow, const SDL_Surface* 
       view.top < 0 || view.left + kFieldWidth * scale > surface->w ||
       view.top + kFieldHeight * scale > surface->h)
     return false;
-  const bool whole = show.whole || scale != show.shownView.scale ||
-                     view.left != show.shownView.left || view.top != show.shownView.top;
+  const bool whole = mustShowWhole(show, view);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   std::array<SDL_Rect, kFieldHeight> bands;  // in window pixels
@@ -199,8 +205,7 @@ bool showWholeField(FieldShow& show, SDL_Window* sdlWindow, SDL_Surface* field,
       field->h != kFieldHeight || view.left < 0 || view.top < 0 ||
       view.left + kFieldWidth > surface->w || view.top + kFieldHeight > surface->h)
     return false;
-  const bool whole = show.whole || view.scale != show.shownView.scale ||
-                     view.left != show.shownView.left || view.top != show.shownView.top;
+  const bool whole = mustShowWhole(show, view);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   for (int y = 0; y < kFieldHeight; ++y)
