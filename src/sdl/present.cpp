@@ -1,7 +1,7 @@
-// How a drawn frame reaches the screen: the software renderer's field surface widened by
-// hand into the window's surface, at every size; a window's own renderer (OpenGL, a
-// page's) straight at 1x in a window, scaled to a whole multiple from the field-sized
-// texture otherwise.
+// How a drawn frame reaches the screen: the software renderer's field surface drawn
+// straight into the window's surface at 1x, widened by hand into it at other sizes; a
+// window's own renderer (OpenGL, a page's) straight at 1x in a window, scaled to a whole
+// multiple from the field-sized texture otherwise.
 #include <SDL.h>
 
 #include <algorithm>
@@ -196,6 +196,25 @@ bool showChangedRows(FieldShow& show, SDL_Window* sdlWindow, const SDL_Surface* 
   return true;
 }
 
+// A field drawn straight into the window's surface (placeDrawnField) needs only showing.
+// Should the surface have been made anew since, what was drawn went with the old one: the
+// field goes back to its own pixels, and shows from the next frame on, which is drawn
+// whole because the field moved.
+bool showStraightField(FieldShow& show, SDL_Window* sdlWindow, SDL_Surface* field) {
+  if (!show.straight) return false;
+  const SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+  if (!surface || surface->pixels != show.straight) {
+    field->pixels = show.own.data();
+    show.straight = nullptr;
+    show.whole = true;
+    return true;
+  }
+  SDL_UpdateWindowSurface(sdlWindow);
+  show.whole = false;
+  show.shownView = FieldView{};
+  return true;
+}
+
 // At 1x a plain copy of the whole field costs less than finding what changed in it.
 bool showWholeField(FieldShow& show, SDL_Window* sdlWindow, SDL_Surface* field,
                     const FieldView& view) {
@@ -230,10 +249,27 @@ bool showWholeField(FieldShow& show, SDL_Window* sdlWindow, SDL_Surface* field,
 
 void keepShownField(FieldShow& show) {
   show.shown.resize(static_cast<size_t>(kFieldWidth) * kFieldHeight);
+  show.own.resize(static_cast<size_t>(kFieldWidth) * kFieldHeight);
+}
+
+bool placeDrawnField(FieldShow& show, SDL_Window* window, SDL_Surface* field,
+                     const FieldView& view) {
+  const SDL_Surface* surface = show.byHand ? SDL_GetWindowSurface(window) : nullptr;
+  const bool straight = surface && view.scale == 1 && view.left == 0 && view.top == 0 &&
+                        surface->w == kFieldWidth && surface->h == kFieldHeight &&
+                        surface->pitch == field->pitch && !SDL_MUSTLOCK(surface) &&
+                        surface->format->format == field->format->format;
+  void* pixels = straight ? surface->pixels : show.own.data();
+  if (field->pixels == pixels) return false;
+  field->pixels = pixels;
+  show.straight = straight ? pixels : nullptr;
+  show.whole = true;
+  return true;
 }
 
 void showDrawnField(FieldShow& show, SDL_Window* window, SDL_Surface* field,
                     const FieldView& view) {
+  if (showStraightField(show, window, field)) return;
   if (show.byHand && (showWholeField(show, window, field, view) ||
                       showChangedRows(show, window, field, view)))
     return;

@@ -95,6 +95,10 @@ void chooseDrawTarget(GameWindow* window) {
     const FieldView before = window->view;
     updateView(window);
     if (std::memcmp(&before, &window->view, sizeof before) != 0) window->mustShow = true;
+    // A surface that lost what was shown needs the frame drawn again, into it or not.
+    if (placeDrawnField(window->show, window->window, window->drawnField, window->view) ||
+        window->show.whole)
+      window->mustShow = true;
     if (sdlWindow() == window->window) noteFieldView(window->view);
     return;
   }
@@ -155,9 +159,11 @@ int fittingScale(int wanted) {
 bool openDrawnField(GameWindow* window) {
   const SDL_Surface* screen = SDL_GetWindowSurface(window->window);
   if (!screen) return false;
-  window->drawnField = SDL_CreateRGBSurfaceWithFormat(0, kFieldWidth, kFieldHeight,
-                                                      screen->format->BitsPerPixel,
-                                                      screen->format->format);
+  // Pixels the surface does not own, so that placeDrawnField may point it elsewhere.
+  keepShownField(window->show);
+  window->drawnField = SDL_CreateRGBSurfaceWithFormatFrom(
+      window->show.own.data(), kFieldWidth, kFieldHeight, screen->format->BitsPerPixel,
+      kFieldWidth * screen->format->BytesPerPixel, screen->format->format);
   if (!window->drawnField) return false;
   window->renderer = SDL_CreateSoftwareRenderer(window->drawnField);
   return window->renderer != nullptr;
@@ -272,7 +278,6 @@ bool openWindow(GameWindow* window, int width, int height, const char* caption) 
   if (!window->useOpenGL && showsByHand()) {
     if (!openDrawnField(window)) return failOpen(window, "cannot create the renderer");
     window->show.byHand = true;
-    keepShownField(window->show);
   } else {
     window->renderer = SDL_CreateRenderer(window->window, index, rendererFlags);
     if (!window->renderer) return failOpen(window, "cannot create the renderer");

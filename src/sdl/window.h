@@ -20,8 +20,16 @@ struct FieldShow {
   bool whole = true;    // the surface lost what was shown: borders and every row again
   FieldView shownView;
   std::vector<Uint32> shown;  // the field as last shown, kFieldWidth by kFieldHeight
+  std::vector<Uint32> own;    // the field surface's pixels, unless drawn straight:
+  void* straight = nullptr;   // the window surface's pixels it is drawn into, if so
 };
-void keepShownField(FieldShow& show);  // the room for the field as shown, before play
+void keepShownField(FieldShow& show);  // the room for the field, own and as shown, before play
+// A field surface made on show.own draws straight into the window's surface where that is
+// the field's very size and format at 1x, which spares copying it there every frame, and
+// into its own pixels otherwise. Called once the window's events are taken; true when the
+// field moved between the two, so that the next frame is drawn whatever its calls.
+bool placeDrawnField(FieldShow& show, SDL_Window* window, SDL_Surface* field,
+                     const FieldView& view);
 // Shows the field surface the software renderer drew, placed by the view.
 void showDrawnField(FieldShow& show, SDL_Window* window, SDL_Surface* field,
                     const FieldView& view);

@@ -4,8 +4,9 @@
 // vexmarch-sim's output for shortcut_frames.script; each dumped draw list is replayed
 // through the real SDL platform with the shortcuts on and off, and the two frames are
 // compared pixel for pixel. PIX is the game's picture folder. Needs a display.
-// Beside them, the kit's test of a still frame: which changes make a frame new, and of
-// the frame widened into a scaled window, changed pixels only.
+// Beside them, the kit's test of a still frame: which changes make a frame new, of the
+// frame widened into a scaled window, changed pixels only, and of the field drawn
+// straight into a window of its size.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -355,6 +356,30 @@ std::vector<std::vector<SDL_Point>> widenChanges() {
   return frames;
 }
 
+// Every window pixel is its field pixel in `expected`, or black on the borders.
+void expectWindowShows(SDL_Window* sdlWindow, const FieldView& view,
+                       const std::vector<uint32_t>& expected, int frame) {
+  SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+  ASSERT_NE(surface, nullptr);
+  int wrong = 0;
+  for (int y = 0; y < surface->h && wrong < 5; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w && wrong < 5; ++x) {
+      const int fx = fieldX(view, x);
+      const int fy = fieldY(view, y);
+      const bool inField = fx >= 0 && fx < kWidth && fy >= 0 && fy < kHeight;
+      const uint32_t want = inField ? expected[static_cast<size_t>(fy) * kWidth + fx]
+                                    : SDL_MapRGB(surface->format, 0, 0, 0);
+      if ((row[x] & 0xffffff) != (want & 0xffffff)) {
+        ADD_FAILURE() << "frame " << frame << ", window pixel " << x << "," << y << ": "
+                      << std::hex << row[x] << " instead of " << want;
+        ++wrong;
+      }
+    }
+  }
+}
+
 TEST_P(WidenTest, EveryWindowPixelIsItsFieldPixel) {
   const WidenCase& c = GetParam();
   const int width = kWidth * c.scale + 2 * c.border;
@@ -384,25 +409,7 @@ TEST_P(WidenTest, EveryWindowPixelIsItsFieldPixel) {
     std::memcpy(expected.data(), field->pixels, expected.size() * 4);
     showDrawnField(show, sdlWindow, field, view);
     ASSERT_TRUE(show.byHand) << "the frame was not shown by hand";
-    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
-    ASSERT_NE(surface, nullptr);
-    int wrong = 0;
-    for (int y = 0; y < height && wrong < 5; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(
-          static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
-      for (int x = 0; x < width && wrong < 5; ++x) {
-        const int fx = fieldX(view, x);
-        const int fy = fieldY(view, y);
-        const bool inField = fx >= 0 && fx < kWidth && fy >= 0 && fy < kHeight;
-        const uint32_t want = inField ? expected[static_cast<size_t>(fy) * kWidth + fx]
-                                      : SDL_MapRGB(surface->format, 0, 0, 0);
-        if ((row[x] & 0xffffff) != (want & 0xffffff)) {
-          ADD_FAILURE() << "frame " << frame << ", window pixel " << x << "," << y << ": "
-                        << std::hex << row[x] << " instead of " << want;
-          ++wrong;
-        }
-      }
-    }
+    expectWindowShows(sdlWindow, view, expected, frame);
   }
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(field);
@@ -419,6 +426,102 @@ INSTANTIATE_TEST_SUITE_P(
                       WidenCase{.name = "x4_unaligned", .scale = 4, .border = 3},
                       WidenCase{.name = "x5", .scale = 5, .border = 2}),
     [](const ::testing::TestParamInfo<WidenCase>& info) { return std::string(info.param.name); });
+
+// The game's field surface, made on the show's own pixels as the window makes it, so that
+// placeDrawnField may point it at the window's surface; its software renderer.
+struct PlacedField {
+  SDL_Window* window = nullptr;
+  SDL_Surface* field = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  FieldShow show;
+
+  PlacedField(int width, int height) {
+    window = SDL_CreateWindow("Vexmarch straight", 0, 0, width, height, SDL_WINDOW_HIDDEN);
+    const SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!screen) return;
+    show.byHand = true;
+    keepShownField(show);
+    field = SDL_CreateRGBSurfaceWithFormatFrom(show.own.data(), kWidth, kHeight, 32,
+                                               kWidth * 4, screen->format->format);
+    if (field) renderer = SDL_CreateSoftwareRenderer(field);
+  }
+  ~PlacedField() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (field) SDL_FreeSurface(field);
+    if (window) SDL_DestroyWindow(window);
+  }
+  bool drawsStraight() {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    return surface && field->pixels == surface->pixels;
+  }
+  // Draws each frame of changes over the last, as the game draws every frame whole into
+  // wherever the field lies, shows it and checks the window.
+  void drawAndCheck(const FieldView& view) {
+    std::vector<uint32_t> expected(static_cast<size_t>(kWidth) * kHeight);
+    int frame = 0;
+    for (const std::vector<SDL_Point>& changes : widenChanges()) {
+      SDL_SetRenderDrawColor(renderer, 20, 40, 60, 255);
+      SDL_RenderClear(renderer);
+      drawPoints(renderer, changes, static_cast<Uint8>(30 * ++frame));
+      SDL_RenderFlush(renderer);
+      std::memcpy(expected.data(), field->pixels, expected.size() * 4);
+      showDrawnField(show, window, field, view);
+      expectWindowShows(window, view, expected, frame);
+    }
+  }
+};
+
+// Drawn straight into the window's surface only where that is the field's very size at
+// 1x; any other window takes the field from its own pixels, and shows the same either way.
+struct StraightCase {
+  const char* name;
+  int width;
+  int height;
+  bool straight;
+};
+
+class StraightTest : public ::testing::TestWithParam<StraightCase> {};
+
+TEST_P(StraightTest, TheWindowShowsTheFieldWhereverItIsDrawn) {
+  const StraightCase& c = GetParam();
+  PlacedField placed(c.width, c.height);
+  ASSERT_NE(placed.renderer, nullptr) << SDL_GetError();
+  const FieldView view = fitField(c.width, c.height);
+  EXPECT_EQ(placeDrawnField(placed.show, placed.window, placed.field, view), c.straight);
+  EXPECT_EQ(placed.drawsStraight(), c.straight);
+  EXPECT_FALSE(placeDrawnField(placed.show, placed.window, placed.field, view))
+      << "placed again with nothing changed";
+  placed.drawAndCheck(view);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, StraightTest,
+    ::testing::Values(StraightCase{"field_size", 640, 480, true}, StraightCase{"wider", 643, 480, false},
+                      StraightCase{"higher", 640, 481, false},
+                      StraightCase{"scaled", 1280, 960, false}),
+    [](const ::testing::TestParamInfo<StraightCase>& info) { return std::string(info.param.name); });
+
+// A window surface made anew (the window was resized) takes with it the frame drawn
+// straight into the old one: the field goes back to its own pixels, nothing of the old
+// surface is read, and the next frame, drawn and shown whole, fills the new window.
+TEST(StraightWindowTest, AWindowSurfaceMadeAnewTakesTheFieldBack) {
+  PlacedField placed(kWidth, kHeight);
+  ASSERT_NE(placed.renderer, nullptr) << SDL_GetError();
+  ASSERT_TRUE(placeDrawnField(placed.show, placed.window, placed.field, FieldView{}));
+  placed.drawAndCheck(FieldView{});
+  SDL_SetWindowSize(placed.window, 2 * kWidth + 6, 2 * kHeight);
+  showDrawnField(placed.show, placed.window, placed.field, FieldView{});
+  EXPECT_EQ(placed.field->pixels, placed.show.own.data());
+  EXPECT_TRUE(placed.show.whole) << "the new surface must be shown whole";
+  const FieldView view = fitField(2 * kWidth + 6, 2 * kHeight);
+  EXPECT_FALSE(placeDrawnField(placed.show, placed.window, placed.field, view));
+  placed.drawAndCheck(view);
+  // Back at the field's size the field is drawn straight into the newest surface.
+  SDL_SetWindowSize(placed.window, kWidth, kHeight);
+  EXPECT_TRUE(placeDrawnField(placed.show, placed.window, placed.field, FieldView{}));
+  EXPECT_TRUE(placed.drawsStraight());
+  placed.drawAndCheck(FieldView{});
+}
 
 }  // namespace
 
