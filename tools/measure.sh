@@ -6,7 +6,9 @@
 #  - CPU share of one core (utime + stime of every thread, /proc/PID/stat) over SECONDS
 #    (20 unless told) and peak memory (VmHWM) on the title screen, and through a full
 #    255-invader Swarm wave against a busy base (vexmarch-measure-wave), both at the
-#    30 cap; beside them the X server's own CPU share over the same time;
+#    30 cap; beside them the X server's own CPU share over the same time; and, where
+#    Debian's xgalaga++ is installed, its share on its own title screen, which the
+#    title's is held against;
 #  - the same CPU shares and peak memory in full screen on a display of FULL_SCREEN
 #    pixels (3840x2160 unless told; "none" leaves it out), each measured only once the
 #    window has the screen's size: a window manager slow to grant full screen would
@@ -84,6 +86,10 @@ fills_screen() {
   [[ "${sizes% *}" == "${sizes#* }" ]]
 }
 
+# The window to wait for when the program measured is not the game, such as a similar
+# game the title is held against; the game's own when empty.
+otherWindow=""
+
 # measure_once FULL PROGRAM [ARGUMENT...]: sets measured to the CPU ticks of the game
 # and of the X server over the seconds and the game's peak memory, "GAME X KIB"; with
 # FULL 1 it stays empty unless the window had the screen's size throughout.
@@ -93,7 +99,10 @@ measure_once() {
   shift
   measured=""
   start_game "$@"
-  if [[ "$wantFull" == 0 ]]; then
+  if [[ -n "$otherWindow" ]]; then
+    wait_until 15 xdotool search --name "$otherWindow" >/dev/null ||
+      fail "no window titled $otherWindow appeared"
+  elif [[ "$wantFull" == 0 ]]; then
     wait_for_window
   else
     wait_until 15 window_found || fail "no window titled Vexmarch appeared"
@@ -139,7 +148,9 @@ measure_cpu() {
       printf "%.2f %.1f %.2f\n", 100 * t / hz / s, kb / 1024, 100 * x / hz / s }')")
     sed -n 's/^[0-9]* frames: /    the harness: /p' "$E2E_OUT/game.log"
   done
+  median=""
   ((${#lines[@]} > 0)) || return 0
+  median=$(printf '%s\n' "${lines[@]}" | sort -n | awk '{ c[NR] = $1 } END { print c[int((NR + 1) / 2)] }')
   printf '%s\n' "${lines[@]}" | sort -n | awk -v l="$label" '
     { cpu[NR] = $1; mem[NR] = $2; xs[NR] = $3 }
     END {
@@ -152,6 +163,19 @@ measure_cpu() {
 
 echo "CPU of one core over $seconds s at the 30 cap, and peak memory:"
 measure_cpu "title, software" "$build/vexmarch"
+# The title's target is a quarter of a similar arcade game's share on its own title
+# screen, in the same display and the same minute (Debian's package xgalaga++).
+similarGame=/usr/games/xgalaga++
+if [[ -x "$similarGame" && -n "$median" ]]; then
+  title=$median
+  otherWindow=XGalaga
+  measure_cpu "xgalaga++ title" "$similarGame"
+  otherWindow=""
+  [[ -z "$median" ]] || awk -v t="$title" -v o="$median" 'BEGIN {
+    printf "  title, software: %.2f of its share (target: at most 0.25)\n", (o > 0 ? t / o : 0) }'
+else
+  echo "  xgalaga++ title: left out, $similarGame is not installed (Debian's package xgalaga++)"
+fi
 measure_cpu "title, opengl" "$build/vexmarch" opengl
 measure_cpu "full wave, software" "$build/vexmarch-measure-wave"
 measure_cpu "full wave, opengl" "$build/vexmarch-measure-wave" opengl
