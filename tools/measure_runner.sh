@@ -20,7 +20,8 @@ mkdir -p "$out"
 
 # The soak script cut at 30,001 frames, its frames lines split so that a dump follows
 # every third frame.
-"$build/vexmarch-soakgen" | awk '
+"$build/vexmarch-soakgen" >"$out/soak.script"
+awk '
   $1 == "frames" {
     n = $2
     while (n > 0) {
@@ -32,7 +33,7 @@ mkdir -p "$out"
     }
     next
   }
-  { print }' >"$out/dumps.script"
+  { print }' "$out/soak.script" >"$out/dumps.script"
 echo "script: $(grep -c '^frames' "$out/dumps.script") frames lines, $(grep -c '^dump' "$out/dumps.script") dumps"
 
 # cpu_seconds COMMAND...: the command's user + system CPU time, its output kept to compare.
