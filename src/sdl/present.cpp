@@ -281,6 +281,7 @@ void showDrawnField(FieldShow& show, SDL_Window* window, SDL_Surface* field,
   SDL_Rect shown{view.left, view.top, kFieldWidth * view.scale, kFieldHeight * view.scale};
   SDL_BlitScaled(field, nullptr, surface, &shown);
   SDL_UpdateWindowSurface(window);
+  show.whole = false;  // shown whole: a still frame after it needs no drawing
 }
 
 void showFrame(SDL_Renderer* renderer, SDL_Window* window, SDL_Texture* field,
