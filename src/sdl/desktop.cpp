@@ -2,10 +2,11 @@
 // page's. The system's own work (paths, documents, waits) is in system/.
 #include <SDL.h>
 
-#include <algorithm>
+#include <cstdint>
 
 #include "kit/platform.h"
 #include "kit/sdl_system.h"
+#include "pixels/frame_pixels.h"
 #include "sdl/open_window.h"
 #include "sdl/window.h"
 #include "system/system.h"
@@ -28,23 +29,21 @@ bool keyButtonsShown() { return false; }
 bool waitForEvent(SDL_Event* event) { return SDL_WaitEvent(event) != 0; }
 
 // SDL clears a surface with stores past the cache, so every copy that blends into the
-// field then reads it back from memory; the kit's field surface is cleared with plain
-// stores, the same pixels, which leave it in the cache for the frame's drawing.
+// field then reads it back from memory; the kit's field surface (its top byte unused) is
+// cleared by the kit's own fill, plain stores of the same pixels, which leave it in the
+// cache for the frame's drawing.
 void clearRendered(SDL_Renderer* renderer, SDL_Window*) {
   SDL_Surface* field = sdlDrawnField();
   Uint8 r = 0, g = 0, b = 0, a = 0;
   if (!drawShortcutsOn() || !field || field->format->BytesPerPixel != 4 ||
-      SDL_MUSTLOCK(field) || SDL_GetRenderTarget(renderer) ||
-      SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a) != 0) {
+      field->format->Amask != 0 || field->pitch != field->w * 4 || SDL_MUSTLOCK(field) ||
+      SDL_GetRenderTarget(renderer) || SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a) != 0) {
     SDL_RenderClear(renderer);
     return;
   }
   SDL_RenderFlush(renderer);
-  const Uint32 colour = SDL_MapRGBA(field->format, r, g, b, a);
-  for (int y = 0; y < field->h; ++y)
-    std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(field->pixels) +
-                                          static_cast<size_t>(y) * field->pitch),
-                field->w, colour);
+  fillFrame({static_cast<uint32_t*>(field->pixels), field->w, field->h}, 0, 0, field->w,
+            field->h, SDL_MapRGBA(field->format, r, g, b, a), 255);
 }
 
 void showRendered(SDL_Renderer* renderer, SDL_Window*) { SDL_RenderPresent(renderer); }
