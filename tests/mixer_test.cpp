@@ -95,6 +95,68 @@ TEST(Mixer, StartsOfOneSoundInAFrameMergeIntoOneLouderVoice) {
   }
 }
 
+// Sounds started in the frames of one device buffer come out a frame apart, as the game
+// made them: each start is a click of a different sample, and the test finds where each
+// click comes out of buffers of 1024 samples.
+TEST(Mixer, TheFramesOfOneBufferSoundAFrameApart) {
+  constexpr int kBuffer = 1024;
+  constexpr int kFrame = kRate / 30;  // 735 samples
+  struct Start {
+    long frame;
+    bool mixFirst = false;  // a buffer is mixed before this start
+  };
+  struct Case {
+    const char* what;
+    int framesPerSecond;
+    std::vector<Start> starts;
+    std::vector<int> onsets;  // samples after the first click
+  };
+  const Case cases[] = {
+      {"one frame's starts together", 30, {{0}, {0}}, {0, 0}},
+      {"two frames in a buffer", 30, {{0}, {1}}, {0, kFrame}},
+      {"a frame without starts between", 30, {{0}, {2}, {3}}, {0, 2 * kFrame, 3 * kFrame}},
+      {"the next buffer starts anew", 30, {{0}, {1, true}}, {0, kBuffer}},
+      {"a long gap waits at most four frames", 30, {{0}, {40}}, {0, kMaxFramesApart * kFrame}},
+      {"twice the frames a second", 60, {{0}, {1}}, {0, kFrame / 2}},
+      {"no frame cap", 0, {{0}, {1}}, {0, 0}},
+  };
+  const std::vector<int16_t> click = {20000, 0, 0, 0};
+  for (const Case& c : cases) {
+    Mixer mixer;
+    resetMixer(mixer, kRate);
+    setMixerFrameRate(mixer, c.framesPerSecond);
+    std::vector<int16_t> out(6 * kBuffer);
+    int mixed = 0;
+    std::vector<MixSound> sounds;
+    for (size_t i = 0; i < c.starts.size(); ++i) {
+      MixSound sound = soundOn(static_cast<int>(i), 1);
+      sound.data = click.data();
+      sound.length = static_cast<int>(click.size());
+      sounds.push_back(sound);
+    }
+    for (size_t i = 0; i < c.starts.size(); ++i) {
+      if (c.starts[i].mixFirst) {
+        mix(mixer, out.data() + mixed, kBuffer);
+        mixed += kBuffer;
+      }
+      while (mixer.frame < c.starts[i].frame) nextFrame(mixer);
+      startSound(mixer, sounds[i]);
+    }
+    for (; mixed < static_cast<int>(out.size()); mixed += kBuffer)
+      mix(mixer, out.data() + mixed, kBuffer);
+    // A click is one or two samples; clicks that come out together are one louder click.
+    std::vector<int> found;
+    for (size_t i = 1; i < out.size(); ++i)
+      if (out[i] != 0 && out[i - 1] == 0) found.push_back(static_cast<int>(i));
+    std::vector<int> wanted;
+    for (const int onset : c.onsets)
+      if (wanted.empty() || wanted.back() != onset) wanted.push_back(onset);
+    ASSERT_EQ(found.size(), wanted.size()) << c.what;
+    for (size_t i = 0; i < found.size(); ++i)
+      EXPECT_EQ(found[i] - found[0], wanted[i]) << c.what << ": click " << i;
+  }
+}
+
 TEST(Mixer, MergedStartsAreLouderThanOneAndFarBelowTheirSum) {
   for (int n = 2; n <= 16; ++n) {
     EXPECT_GT(mergedGain(n), mergedGain(n - 1)) << n;

@@ -39,8 +39,11 @@ float nextSigned(Mixer& mixer) {
 // and ends it at the end of its sample unless it loops. Returns whether it sounded.
 bool addVoice(MixVoice& voice, float* sum, int count) {
   if (!voice.data) return false;
+  const int waited = std::min(voice.wait, count);
+  voice.wait -= waited;
+  if (waited == count) return false;
   const double end = voice.length;
-  for (int i = 0; i < count && voice.data; ++i) {
+  for (int i = waited; i < count && voice.data; ++i) {
     const int at = static_cast<int>(voice.position);
     const float between = static_cast<float>(voice.position - at);
     const float here = voice.data[at];
@@ -100,6 +103,7 @@ int16_t limited(Limiter& l, float value) {
 }  // namespace
 
 void resetMixer(Mixer& mixer, int rate) {
+  mixer.rate = rate;
   mixer.voices.fill(MixVoice{});
   mixer.music = MixMusic{};
   mixer.limiter = Limiter{};
@@ -108,6 +112,11 @@ void resetMixer(Mixer& mixer, int rate) {
   mixer.duckFall = share(kDuckFallSeconds, rate);
   mixer.duckRise = share(kDuckRiseSeconds, rate);
   mixer.fadeStep = 1.0f / (kFadeSeconds * static_cast<float>(rate));
+  mixer.firstUnmixedFrame = -1;
+}
+
+void setMixerFrameRate(Mixer& mixer, int framesPerSecond) {
+  mixer.samplesPerFrame = framesPerSecond > 0 ? mixer.rate / framesPerSecond : 0;
 }
 
 Variation nextVariation(Mixer& mixer) {
@@ -128,6 +137,8 @@ void startSound(Mixer& mixer, MixSound& sound) {
     return;
   }
   const Variation v = nextVariation(mixer);
+  if (mixer.firstUnmixedFrame < 0) mixer.firstUnmixedFrame = mixer.frame;
+  const long framesApart = std::min<long>(mixer.frame - mixer.firstUnmixedFrame, kMaxFramesApart);
   sound.frame = mixer.frame;
   sound.starts = 1;
   sound.lastVoice = sound.nextVoice;
@@ -137,7 +148,9 @@ void startSound(Mixer& mixer, MixSound& sound) {
                                                       .position = 0,
                                                       .step = v.pitch,
                                                       .gain = sound.lastGain,
-                                                      .loop = sound.loop};
+                                                      .loop = sound.loop,
+                                                      .wait = static_cast<int>(framesApart) *
+                                                              mixer.samplesPerFrame};
   sound.nextVoice = (sound.nextVoice + 1) % sound.voices;
 }
 
@@ -164,4 +177,5 @@ void mix(Mixer& mixer, int16_t* out, int count) {
     addMusic(mixer, sum.data(), n, duckFor(sounding));
     for (int i = 0; i < n; ++i) out[start + i] = limited(mixer.limiter, sum[i]);
   }
+  mixer.firstUnmixedFrame = -1;
 }

@@ -18,6 +18,7 @@ struct MixVoice {
   double step = 1;
   float gain = 1;
   bool loop = false;
+  int wait = 0;  // samples of silence before it sounds (see startSound)
 };
 
 // A sample as the mixer starts it: its own range of voices, the last of which the next
@@ -85,10 +86,23 @@ struct Mixer {
   float duckRise = 0;
   float fadeStep = 0;    // per-sample step of the music's on and off fade
   long frame = 0;        // frames shown so far, for merging the starts of one frame
+  int rate = 0;          // the device's samples a second
+  int samplesPerFrame = 0;    // a frame's length at that rate: 0 for no spacing
+  long firstUnmixedFrame = -1;  // the frame of the first start since the last mix, if any
 };
+
+// A buffer of the device lasts longer than a frame, so one mix may take the starts of two
+// or three frames: each frame's starts wait a frame's samples after the one before, as
+// the game made them, rather than sounding together at the buffer's first sample. No
+// start waits more than this many frames.
+constexpr int kMaxFramesApart = 4;
 
 // Sets the per-sample steps for the device's rate and clears every voice.
 void resetMixer(Mixer& mixer, int rate);
+
+// The frames the game shows a second (0: no cap), which spaces the starts of a mix; set
+// after resetMixer.
+void setMixerFrameRate(Mixer& mixer, int framesPerSecond);
 
 // The next variation of the mixer's sequence.
 Variation nextVariation(Mixer& mixer);
@@ -98,7 +112,8 @@ Variation nextVariation(Mixer& mixer);
 float mergedGain(int starts);
 
 // Starts the sound on its next voice, or, when it already started in this frame, makes
-// that voice a little louder instead.
+// that voice a little louder instead. A start in a later frame than the first start
+// since the last mix waits a frame's samples for every frame between them.
 void startSound(Mixer& mixer, MixSound& sound);
 
 // The frame shown: starts after this belong to the next one.

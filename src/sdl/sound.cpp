@@ -27,10 +27,12 @@ namespace {
 
 // The game's samples are 22050 Hz mono: mixed as they are, loading converts nothing
 // (resampling every sample took a sixth of the start-up) and each mix is a quarter of
-// the work. The buffer holds the same 23 ms as before.
+// the work. A buffer of 46 ms wakes the device half as often as one of 23 ms, which on
+// a still screen is half of what the game costs; the mixer spaces the starts of the
+// frames a buffer takes, so a buffer longer than a frame does not bunch them.
 constexpr int kMixRate = 22050;
 constexpr int kMixChannels = 1;
-constexpr int kMixBufferFrames = 512;
+constexpr int kMixBufferFrames = 1024;
 constexpr int kMaxVoices = 16;
 constexpr int kFullVolume = 100;
 
@@ -60,6 +62,7 @@ int renderRate = 0;
 bool musicChosen = true;  // M
 bool allSoundOn = true;   // S, in the game
 int currentPiece = -1;
+int frameRate = 0;
 
 // Filled before the mixer ever sees the piece, and never changed after.
 void renderPiece(size_t i, int rate) {
@@ -115,6 +118,7 @@ void openDevice() {
   {
     const std::lock_guard<std::mutex> lock(mixLock);
     resetMixer(mixer, rate);
+    setMixerFrameRate(mixer, frameRate);
     mixer.music.on = musicChosen && allSoundOn;
     if (currentPiece >= 0) switchMusic(mixer, pieceFor(currentPiece));
   }
@@ -232,6 +236,12 @@ void turnMusic() {
 }
 
 bool musicOn() { return musicChosen; }
+
+void setSoundFrameRate(int framesPerSecond) {
+  frameRate = framesPerSecond;
+  const std::lock_guard<std::mutex> lock(mixLock);
+  setMixerFrameRate(mixer, frameRate);
+}
 
 void nextSoundFrame() {
   {

@@ -296,7 +296,10 @@ bool openWindow(GameWindow* window, int width, int height, const char* caption) 
   return true;
 }
 
-void setFrameCap(GameWindow* window, int framesPerSecond) { window->frameCap = framesPerSecond; }
+void setFrameCap(GameWindow* window, int framesPerSecond) {
+  window->frameCap = framesPerSecond;
+  setSoundFrameRate(framesPerSecond);
+}
 
 void beginFrame(GameWindow* window) {
   if (!window->renderer) return;
