@@ -3,12 +3,12 @@
 # Measures the release build in a virtual X display (Xvfb), on both renderers:
 #  - the time from launch to the first title frame (RUNS launches, 5 unless told),
 #    watched every 2 ms by vexmarch-first-frame;
-#  - CPU share of one core (utime + stime of every thread, /proc/PID/stat) over SECONDS
-#    (20 unless told) and peak memory (VmHWM) on the title screen, and through a full
-#    255-invader Swarm wave against a busy base (vexmarch-measure-wave), both at the
-#    30 cap; beside them the X server's own CPU share over the same time; and, where
-#    Debian's xgalaga++ is installed, its share on its own title screen, which the
-#    title's is held against;
+#  - CPU share of one core (every thread's time on a CPU, by the scheduler's count)
+#    over SECONDS (20 unless told) and peak memory (VmHWM) on the title screen, and
+#    through a full 255-invader Swarm wave against a busy base (vexmarch-measure-wave),
+#    both at the 30 cap; beside them the X server's own CPU share over the same time;
+#    and, where Debian's xgalaga++ is installed, its share on its own title screen,
+#    which the title's is held against;
 #  - the same CPU shares and peak memory in full screen on a display of FULL_SCREEN
 #    pixels (3840x2160 unless told; "none" leaves it out), each measured only once the
 #    window has the screen's size: a window manager slow to grant full screen would
@@ -49,7 +49,33 @@ trap finish EXIT
 # A silent sound device, so that every run mixes its sound the same way.
 export SDL_AUDIODRIVER=dummy
 
-cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# cpuTime PID: "NS TICKS TIDS": the nanoseconds every live thread of the process spent on
+# a CPU by the scheduler's own count (/proc/PID/task/TID/schedstat), its CPU clock ticks
+# of 10 ms (utime + stime, dead threads too), and the thread ids joined by commas. A
+# still screen takes a few ticks in 10 s, so a tick is too coarse a unit for it.
+cpuTime() {
+  local ns=0 tids="" task onCpu
+  for task in "/proc/$1/task/"*; do
+    [[ -r "$task/schedstat" ]] || { ns=""; break; }
+    read -r onCpu _ <"$task/schedstat"
+    ns=$((ns + onCpu))
+    tids+="${task##*/},"
+  done
+  echo "${ns:--1} $(awk '{ print $14 + $15 }' "/proc/$1/stat") $tids"
+}
+
+# cpuNsBetween "BEFORE" "AFTER": the nanoseconds between two cpuTime readings; from the
+# ticks should a thread have come or gone between them (its time would be lost).
+cpuNsBetween() {
+  local ns1 ticks1 tids1 ns2 ticks2 tids2
+  read -r ns1 ticks1 tids1 <<<"$1"
+  read -r ns2 ticks2 tids2 <<<"$2"
+  if [[ "$tids1" == "$tids2" && "$ns1" != -1 && "$ns2" != -1 ]]; then
+    echo $((ns2 - ns1))
+  else
+    echo $(((ticks2 - ticks1) * 1000000000 / $(getconf CLK_TCK)))
+  fi
+}
 
 # median_of WORDS...: the middle one of numbers, and all of them in order.
 median_of() {
@@ -90,8 +116,8 @@ fills_screen() {
 # game the title is held against; the game's own when empty.
 otherWindow=""
 
-# measure_once FULL PROGRAM [ARGUMENT...]: sets measured to the CPU ticks of the game
-# and of the X server over the seconds and the game's peak memory, "GAME X KIB"; with
+# measure_once FULL PROGRAM [ARGUMENT...]: sets measured to the CPU nanoseconds of the
+# game and of the X server over the seconds and the game's peak memory, "GAME X KIB"; with
 # FULL 1 it stays empty unless the window had the screen's size throughout.
 measured=""
 measure_once() {
@@ -114,11 +140,11 @@ measure_once() {
   sleep "$settle"
   local before xBefore after xAfter hwm granted=1
   [[ "$wantFull" == 0 ]] || fills_screen || granted=0
-  before=$(cpuTicks "$E2E_GAME_PID")
-  xBefore=$(cpuTicks "$E2E_XVFB_PID")
+  before=$(cpuTime "$E2E_GAME_PID")
+  xBefore=$(cpuTime "$E2E_XVFB_PID")
   sleep "$seconds"
-  after=$(cpuTicks "$E2E_GAME_PID")
-  xAfter=$(cpuTicks "$E2E_XVFB_PID")
+  after=$(cpuTime "$E2E_GAME_PID")
+  xAfter=$(cpuTime "$E2E_XVFB_PID")
   hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$E2E_GAME_PID/status")
   # Still full screen at the end, or the figure mixes two sizes.
   [[ "$wantFull" == 0 ]] || fills_screen || granted=0
@@ -127,7 +153,8 @@ measure_once() {
   kill "$E2E_GAME_PID"
   wait "$E2E_GAME_PID" || true
   E2E_GAME_PID=""
-  [[ "$granted" == 0 ]] || measured="$((after - before)) $((xAfter - xBefore)) $hwm"
+  [[ "$granted" == 0 ]] ||
+    measured="$(cpuNsBetween "$before" "$after") $(cpuNsBetween "$xBefore" "$xAfter") $hwm"
 }
 
 # measure_cpu LABEL PROGRAM [ARGUMENT...]: CPU and peak memory of one scenario, CPU_RUNS
@@ -135,7 +162,7 @@ measure_once() {
 measure_cpu() {
   local label=$1
   shift
-  local wantFull=0 i ticks x kb lines=()
+  local wantFull=0 i ns x kb lines=()
   [[ "$E2E_SCREEN" == 1024x768x24 ]] || wantFull=1
   for ((i = 0; i < cpuRuns; ++i)); do
     measure_once "$wantFull" "$@"
@@ -143,9 +170,9 @@ measure_cpu() {
       echo "  $label: one run not measured: full screen was not granted"
       continue
     fi
-    read -r ticks x kb <<<"$measured"
-    lines+=("$(awk -v t="$ticks" -v x="$x" -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v kb="$kb" 'BEGIN {
-      printf "%.2f %.1f %.2f\n", 100 * t / hz / s, kb / 1024, 100 * x / hz / s }')")
+    read -r ns x kb <<<"$measured"
+    lines+=("$(awk -v t="$ns" -v x="$x" -v s="$seconds" -v kb="$kb" 'BEGIN {
+      printf "%.2f %.1f %.2f\n", 100 * t / 1e9 / s, kb / 1024, 100 * x / 1e9 / s }')")
     sed -n 's/^[0-9]* frames: /    the harness: /p' "$E2E_OUT/game.log"
   done
   median=""
