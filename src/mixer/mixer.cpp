@@ -116,7 +116,7 @@ void resetMixer(Mixer& mixer, int rate) {
 }
 
 void setMixerFrameRate(Mixer& mixer, int framesPerSecond) {
-  mixer.samplesPerFrame = framesPerSecond > 0 ? mixer.rate / framesPerSecond : 0;
+  mixer.framesPerSecond = std::max(framesPerSecond, 0);
 }
 
 Variation nextVariation(Mixer& mixer) {
@@ -139,6 +139,7 @@ void startSound(Mixer& mixer, MixSound& sound) {
   const Variation v = nextVariation(mixer);
   if (mixer.firstUnmixedFrame < 0) mixer.firstUnmixedFrame = mixer.frame;
   const long framesApart = std::min<long>(mixer.frame - mixer.firstUnmixedFrame, kMaxFramesApart);
+  const int samplesPerFrame = mixer.framesPerSecond > 0 ? mixer.rate / mixer.framesPerSecond : 0;
   sound.frame = mixer.frame;
   sound.starts = 1;
   sound.lastVoice = sound.nextVoice;
@@ -150,7 +151,7 @@ void startSound(Mixer& mixer, MixSound& sound) {
                                                       .gain = sound.lastGain,
                                                       .loop = sound.loop,
                                                       .wait = static_cast<int>(framesApart) *
-                                                              mixer.samplesPerFrame};
+                                                              samplesPerFrame};
   sound.nextVoice = (sound.nextVoice + 1) % sound.voices;
 }
 

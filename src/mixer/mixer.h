@@ -87,7 +87,7 @@ struct Mixer {
   float fadeStep = 0;    // per-sample step of the music's on and off fade
   long frame = 0;        // frames shown so far, for merging the starts of one frame
   int rate = 0;          // the device's samples a second
-  int samplesPerFrame = 0;    // a frame's length at that rate: 0 for no spacing
+  int framesPerSecond = 0;  // the game's frame cap, 0 for none: no spacing
   long firstUnmixedFrame = -1;  // the frame of the first start since the last mix, if any
 };
 
@@ -97,11 +97,11 @@ struct Mixer {
 // start waits more than this many frames.
 constexpr int kMaxFramesApart = 4;
 
-// Sets the per-sample steps for the device's rate and clears every voice.
+// Sets the per-sample steps for the device's rate and clears every voice; the frame rate
+// stays as set.
 void resetMixer(Mixer& mixer, int rate);
 
-// The frames the game shows a second (0: no cap), which spaces the starts of a mix; set
-// after resetMixer.
+// The frames the game shows a second (0: no cap), which spaces the starts of a mix.
 void setMixerFrameRate(Mixer& mixer, int framesPerSecond);
 
 // The next variation of the mixer's sequence.

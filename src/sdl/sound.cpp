@@ -62,7 +62,6 @@ int renderRate = 0;
 bool musicChosen = true;  // M
 bool allSoundOn = true;   // S, in the game
 int currentPiece = -1;
-int frameRate = 0;
 
 // Filled before the mixer ever sees the piece, and never changed after.
 void renderPiece(size_t i, int rate) {
@@ -118,7 +117,6 @@ void openDevice() {
   {
     const std::lock_guard<std::mutex> lock(mixLock);
     resetMixer(mixer, rate);
-    setMixerFrameRate(mixer, frameRate);
     mixer.music.on = musicChosen && allSoundOn;
     if (currentPiece >= 0) switchMusic(mixer, pieceFor(currentPiece));
   }
@@ -238,9 +236,8 @@ void turnMusic() {
 bool musicOn() { return musicChosen; }
 
 void setSoundFrameRate(int framesPerSecond) {
-  frameRate = framesPerSecond;
   const std::lock_guard<std::mutex> lock(mixLock);
-  setMixerFrameRate(mixer, frameRate);
+  setMixerFrameRate(mixer, framesPerSecond);
 }
 
 void nextSoundFrame() {
